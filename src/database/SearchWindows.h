@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace zelkor {
+
+// What the directory database asks of the windows. The windows implement it; tests use a
+// recording fake, so the database is tested without a window.
+class SearchWindows {
+public:
+    virtual ~SearchWindows() = default;
+    // Shows the results window without blocking and selects its first entry.
+    virtual void showResults() = 0;
+    // Puts the focus into the search bar's text box.
+    virtual void focusSearchString() = 0;
+    // Shows the search bar with the focus in its text box.
+    virtual void showSearchBar() = 0;
+    // Shows the Properties dialog modally; returns when it is closed.
+    virtual void showPropertiesModal() = 0;
+    // Opens a directory (drive-letter form, possibly empty) in the file manager.
+    virtual void openDirectory(const QByteArray& path) = 0;
+};
+
+}  // namespace zelkor
