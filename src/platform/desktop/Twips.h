@@ -1,0 +1,14 @@
+#pragma once
+
+namespace zelkor {
+
+// Window geometry in the program's code is in twips (1/1440 inch), as the original measured it.
+// The factors come from the primary screen's logical dots per inch (15 at 96 dpi).
+double TwipsPerPixelX();
+double TwipsPerPixelY();
+
+// Twips to whole pixels: divided and rounded to the nearest integer, halves to even.
+int twipsToPixelsX(double twips);
+int twipsToPixelsY(double twips);
+
+}  // namespace zelkor
