@@ -35,8 +35,8 @@ QRect twipsRect(int left, int top, int width, int height) {
 }  // namespace
 
 MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, MainDialogHooks hooks)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::FramelessWindowHint),
+    : QWidget(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::FramelessWindowHint),
       searcher_(searcher),
       settings_(settings),
       hooks_(std::move(hooks)),
@@ -88,11 +88,13 @@ void MainDialog::UpdateTitleBar() {
     QString caption;
     if (titleBarOn_) {
         caption = kAppTitle;
-        if (settings_.isOn(Option::OptionString)) caption += BuildOptionString();
+        if (settings_.isOn(Option::OptionString))
+            caption += BuildOptionString();
     }
     setWindowTitle(caption);
     setFrameless(*this, caption.isEmpty());
-    if (hooks_.markTitleBarItem) hooks_.markTitleBarItem(titleBarOn_);
+    if (hooks_.markTitleBarItem)
+        hooks_.markTitleBarItem(titleBarOn_);
 }
 
 // The letters of the options that are on, always in the order S, A, R, M, C, H; A counts only
@@ -102,12 +104,17 @@ QString MainDialog::BuildOptionString() const {
     QString t = none;
     if (settings_.isOn(Option::StrictMatch)) {
         t += u'S';
-        if (settings_.isOn(Option::AbsoluteMatch)) t += u'A';
+        if (settings_.isOn(Option::AbsoluteMatch))
+            t += u'A';
     }
-    if (settings_.isOn(Option::OpenAsRoot)) t += u'R';
-    if (settings_.isOn(Option::FileManager)) t += u'M';
-    if (settings_.isOn(Option::ClearAfterLaunch)) t += u'C';
-    if (settings_.isOn(Option::HideOnOpen)) t += u'H';
+    if (settings_.isOn(Option::OpenAsRoot))
+        t += u'R';
+    if (settings_.isOn(Option::FileManager))
+        t += u'M';
+    if (settings_.isOn(Option::ClearAfterLaunch))
+        t += u'C';
+    if (settings_.isOn(Option::HideOnOpen))
+        t += u'H';
     return t == none ? QString() : t;
 }
 
@@ -128,14 +135,19 @@ void MainDialog::focusSearchText() {
 // text box.
 bool MainDialog::searchStringKeyDown(int code, int mask) {
     switch (code) {
-        case kVkDown: searchString_->setText(history_.NextItem()); return true;
-        case kVkUp: searchString_->setText(history_.PrevItem()); return true;
+        case kVkDown:
+            searchString_->setText(history_.NextItem());
+            return true;
+        case kVkUp:
+            searchString_->setText(history_.PrevItem());
+            return true;
         case kVkReturn:
             history_.Add(searchString_->text());
             searcher_.Find(searchString_->text(), 0);
             return true;
         default:
-            if (hooks_.appKey) hooks_.appKey(code, mask);
+            if (hooks_.appKey)
+                hooks_.appKey(code, mask);
             return false;
     }
 }
@@ -160,7 +172,8 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
 
 bool MainDialog::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
-        if (!isVisible()) show();
+        if (!isVisible())
+            show();
         searchString_->setFocus(Qt::ActiveWindowFocusReason);
     }
     return QWidget::event(event);
@@ -184,7 +197,8 @@ void MainDialog::closeEvent(QCloseEvent* event) {
 }
 
 void MainDialog::call(const std::function<void()>& hook) {
-    if (hook) hook();
+    if (hook)
+        hook();
 }
 
 }  // namespace zelkor

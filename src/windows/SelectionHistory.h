@@ -27,15 +27,18 @@ public:
 
     // Forward towards the newest entry; past the last one gives the empty string.
     QString NextItem() {
-        if (cursor_ == entries_.size()) return QString();
+        if (cursor_ == entries_.size())
+            return QString();
         ++cursor_;
         return entries_[cursor_ - 1];
     }
 
     // Back towards the oldest entry, stopping on it; before any step gives the empty string.
     QString PrevItem() {
-        if (cursor_ == 0) return QString();
-        if (cursor_ > 1) --cursor_;
+        if (cursor_ == 0)
+            return QString();
+        if (cursor_ > 1)
+            --cursor_;
         return entries_[cursor_ - 1];
     }
 

@@ -7,12 +7,14 @@ namespace zelkor {
 namespace {
 
 void setFlagInPlace(QWidget& window, Qt::WindowType flag, bool on) {
-    if (window.windowFlags().testFlag(flag) == on) return;
+    if (window.windowFlags().testFlag(flag) == on)
+        return;
     const bool visible = window.isVisible();
     const QPoint position = window.pos();
     window.setWindowFlag(flag, on);
     window.move(position);
-    if (visible) window.show();
+    if (visible)
+        window.show();
 }
 
 }  // namespace
