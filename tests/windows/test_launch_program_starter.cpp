@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -120,6 +121,8 @@ private slots:
 
 private:
     QString root() const { return root_.path(); }
+    // A directory whose name is not UTF-8.
+    QByteArray oddName() const { return QFile::encodeName(root()) + "/odd\xff"; }
     QString canonical(const QString& relative) const {
         return QDir(root() + "/" + relative).canonicalPath();
     }
@@ -158,6 +161,8 @@ void ProgramStarterTest::initTestCase() {
     writeRecorder(root() + "/terms/myterm");
     QVERIFY(QFile::link(root() + "/terms/konsole", root() + "/bin/x-terminal-emulator"));
     QVERIFY(QFile::link(root() + "/terms/xterm", root() + "/xterm only/xterm"));
+    // Made from the bytes: Qt's file names would not keep them.
+    QCOMPARE(::mkdir(oddName(), 0700), 0);
     starter_ = std::make_unique<DesktopProgramStarter>(messages_, drives_,
                                                        QFile::encodeName(root()) + "/config dir");
     // Nothing the tests show may reach a real file manager.
@@ -165,6 +170,7 @@ void ProgramStarterTest::initTestCase() {
 }
 
 void ProgramStarterTest::cleanupTestCase() {
+    ::rmdir(oddName());
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
@@ -319,7 +325,7 @@ void ProgramStarterTest::failuresAreReported_data() {
         << "Cannot open a terminal in \"c:\\docs\": no terminal program was found. Set TERMINAL "
            "to the terminal you use, or install one.";
     QTest::newRow("name not UTF-8")
-        << QByteArray("c:\\bin\\recorder \"c:\\odd\xff\"") << QByteArray() << "odd";
+        << QByteArray("c:\\bin\\recorder \"c:\\odd\xff\"") << QByteArray() << "is not UTF-8";
     QTest::newRow("vanished folder for the file manager")
         << explorerLine(" /n,\"c:\\gone\"") << QByteArray()
         << "Cannot open \"c:\\gone\": the directory does not exist.";
@@ -331,7 +337,6 @@ void ProgramStarterTest::failuresAreReported() {
     QFETCH(QByteArray, commandLine);
     QFETCH(QByteArray, workingDirectory);
     QFETCH(QString, expected);
-    QVERIFY(QDir().mkpath(QFile::decodeName(QFile::encodeName(root()) + "/odd\xff")));
     qputenv("PATH", QFile::encodeName(root()) + "/empty");
     const QString before = QDir::currentPath();
     starter_->start(commandLine, workingDirectory);
@@ -351,6 +356,8 @@ void ProgramStarterTest::fileManagerStandInAsksTheDesktopFileManager_data() {
     const QString r = QString::fromLatin1(QFile::encodeName(root()).toPercentEncoding("/"));
     QTest::newRow("path") << QByteArray(" /n,/e,/root,\"c:\\my docs\"")
                           << "file://" + r + "/my%20docs";
+    QTest::newRow("name that is not UTF-8")
+        << QByteArray(" /n,\"c:\\odd\xff\"") << "file://" + r + "/odd%FF";
     QTest::newRow("empty path is the home folder")
         << QByteArray(" /n,/root,\"\"")
         << "file://" +
