@@ -1,0 +1,204 @@
+#include "windows/MainDialog.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+#include "platform/Messages.h"
+#include "platform/desktop/Twips.h"
+#include "platform/desktop/UiFont.h"
+#include "platform/desktop/VirtualKeys.h"
+#include "platform/desktop/WindowFlags.h"
+#include "settings/LiveSettings.h"
+
+// The icon resources live in the window library; naming them here keeps the linker from
+// dropping them.
+static void initIconResources() {
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace zelkor {
+
+namespace {
+
+constexpr int kDisplayTimerMs = 5000;
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
+                 twipsToPixelsY(height));
+}
+
+}  // namespace
+
+MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, MainDialogHooks hooks)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::FramelessWindowHint),
+      searcher_(searcher),
+      settings_(settings),
+      hooks_(std::move(hooks)),
+      searchString_(new QLineEdit(this)),
+      menuButton_(new QLabel(this)) {
+    initIconResources();
+    setWindowIcon(QIcon(QStringLiteral(":/icons/zelkor.svg")));
+    setFixedSize(twipsToPixelsX(2670), twipsToPixelsY(315));
+    move(twipsToPixelsX(6795), twipsToPixelsY(7950));
+
+    searchString_->setObjectName(QStringLiteral("SearchString"));
+    searchString_->setGeometry(twipsRect(0, 0, 2295, 300));
+    QPalette palette = searchString_->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    searchString_->setPalette(palette);
+    searchString_->setFont(fontOrSmallUiFont(QStringLiteral("MS Sans Serif"), 8.25));
+    searchString_->installEventFilter(this);
+    setFocusProxy(searchString_);
+
+    menuButton_->setObjectName(QStringLiteral("MenuButton"));
+    menuButton_->setGeometry(twipsRect(2295, 0, 375, 300));
+    menuButton_->setScaledContents(true);
+    menuButton_->setPixmap(windowIcon().pixmap(64, 64));
+    menuButton_->installEventFilter(this);
+
+    displayTimer_.setInterval(kDisplayTimerMs);
+    connect(&displayTimer_, &QTimer::timeout, this, [this] { searcher_.UpdateDriveString(); });
+    displayTimer_.start();
+}
+
+void MainDialog::Invalidate() {
+    UpdateTitleBar();
+    alwaysOnTopValue_ = static_cast<int>(settings_.state(Option::AlwaysOnTop));
+    Ontop();
+    call(hooks_.placeResults);
+}
+
+void MainDialog::Ontop() {
+    setStaysOnTop(*this, alwaysOnTopValue_ == 1);
+}
+
+void MainDialog::ToggleTB() {
+    titleBarOn_ = !titleBarOn_;
+    Invalidate();
+}
+
+void MainDialog::UpdateTitleBar() {
+    QString caption;
+    if (titleBarOn_) {
+        caption = kAppTitle;
+        if (settings_.isOn(Option::OptionString))
+            caption += BuildOptionString();
+    }
+    setWindowTitle(caption);
+    setFrameless(*this, caption.isEmpty());
+    if (hooks_.markTitleBarItem)
+        hooks_.markTitleBarItem(titleBarOn_);
+}
+
+// The letters of the options that are on, always in the order S, A, R, M, C, H; A counts only
+// together with S, since absolute matching needs strict matching.
+QString MainDialog::BuildOptionString() const {
+    const QString none = QStringLiteral(" - ");
+    QString t = none;
+    if (settings_.isOn(Option::StrictMatch)) {
+        t += u'S';
+        if (settings_.isOn(Option::AbsoluteMatch))
+            t += u'A';
+    }
+    if (settings_.isOn(Option::OpenAsRoot))
+        t += u'R';
+    if (settings_.isOn(Option::FileManager))
+        t += u'M';
+    if (settings_.isOn(Option::ClearAfterLaunch))
+        t += u'C';
+    if (settings_.isOn(Option::HideOnOpen))
+        t += u'H';
+    return t == none ? QString() : t;
+}
+
+QString MainDialog::searchText() const {
+    return searchString_->text();
+}
+
+void MainDialog::setSearchText(const QString& text) {
+    searchString_->setText(text);
+}
+
+void MainDialog::focusSearchText() {
+    searchString_->setFocus();
+}
+
+// Down and Up recall earlier search strings, Enter searches; these three are the bar's own
+// whatever the modifiers. Every other key goes to the hot-key dispatcher and then on to the
+// text box.
+bool MainDialog::searchStringKeyDown(int code, int mask) {
+    switch (code) {
+        case kVkDown:
+            searchString_->setText(history_.NextItem());
+            return true;
+        case kVkUp:
+            searchString_->setText(history_.PrevItem());
+            return true;
+        case kVkReturn:
+            history_.Add(searchString_->text());
+            searcher_.Find(searchString_->text(), 0);
+            return true;
+        default:
+            if (hooks_.appKey)
+                hooks_.appKey(code, mask);
+            return false;
+    }
+}
+
+bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == searchString_ && event->type() == QEvent::KeyPress) {
+        const VirtualKey key = toVirtualKey(*static_cast<QKeyEvent*>(event));
+        return searchStringKeyDown(key.code, key.mask);
+    }
+    if (watched == menuButton_) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            call(hooks_.openProgramMenu);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            call(hooks_.showProperties);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MainDialog::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        if (!isVisible())
+            show();
+        searchString_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return QWidget::event(event);
+}
+
+// The results window keeps itself placed against the bar.
+void MainDialog::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    call(hooks_.placeResults);
+}
+
+void MainDialog::mouseDoubleClickEvent(QMouseEvent*) {
+    call(hooks_.showProperties);
+}
+
+// The bar has no close box; a close asked for by the window manager ends the program as
+// Alt+F4 does, instead of leaving it running without a window.
+void MainDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    call(hooks_.exitApp);
+}
+
+void MainDialog::call(const std::function<void()>& hook) {
+    if (hook)
+        hook();
+}
+
+}  // namespace zelkor
