@@ -103,9 +103,34 @@ int survivingCurrent(int current, const Survivors& survivors) {
     return -1;
 }
 
+// Rows that a layout change removed, numbered as before it: the rows whose entries the walk
+// of the rows after it does not meet in order. Empty with `ok` false when the change did more
+// than remove rows.
+std::vector<RowSpan> rowsGoneInLayout(const std::vector<quint64>& keysBefore, int rowsAfter,
+                                      const EntryKey& entryKey, bool& ok) {
+    std::vector<RowSpan> gone;
+    int after = 0;
+    quint64 nextKey = rowsAfter > 0 ? entryKey(0) : 0;
+    for (int row = 0; row < static_cast<int>(keysBefore.size()); ++row) {
+        if (after < rowsAfter && keysBefore[row] == nextKey) {
+            ++after;
+            if (after < rowsAfter)
+                nextKey = entryKey(after);
+        } else if (!gone.empty() && gone.back().last == row - 1) {
+            gone.back().last = row;
+        } else {
+            gone.push_back({row, row});
+        }
+    }
+    ok = after == rowsAfter;
+    if (!ok)
+        gone.clear();
+    return gone;
+}
+
 }  // namespace
 
-void keepSelectionAcrossRemovals(QItemSelectionModel& selection,
+void keepSelectionAcrossRemovals(QItemSelectionModel& selection, const EntryKey& entryKey,
                                  const std::function<void()>& removeRows) {
     QAbstractItemModel* model = selection.model();
     const int current = selection.currentIndex().row();
@@ -118,6 +143,7 @@ void keepSelectionAcrossRemovals(QItemSelectionModel& selection,
     selection.clear();
 
     Survivors survivors(model->rowCount());
+    std::vector<quint64> keysBeforeLayout;
     bool lost = false;
     {
         QObject scope;  // ends the connections below
@@ -126,11 +152,24 @@ void keepSelectionAcrossRemovals(QItemSelectionModel& selection,
                              if (!parent.isValid())
                                  survivors.remove(first, last);
                          });
+        QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, &scope, [&] {
+            keysBeforeLayout.resize(static_cast<std::size_t>(model->rowCount()));
+            for (int row = 0; row < model->rowCount(); ++row) keysBeforeLayout[row] = entryKey(row);
+        });
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, &scope, [&] {
+            bool ok = false;
+            const std::vector<RowSpan> gone =
+                rowsGoneInLayout(keysBeforeLayout, model->rowCount(), entryKey, ok);
+            lost = lost || !ok;
+            // From the last, so the numbers of those before still hold.
+            for (auto span = gone.rbegin(); span != gone.rend(); ++span) {
+                survivors.remove(span->first, span->last);
+            }
+        });
         const auto lose = [&] { lost = true; };
         QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, &scope, lose);
         QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, &scope, lose);
         QObject::connect(model, &QAbstractItemModel::rowsAboutToBeMoved, &scope, lose);
-        QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, &scope, lose);
         removeRows();
     }
     if (lost)
