@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,14 +17,7 @@ namespace {
 // log time, whatever order the removals come in.
 class Survivors {
 public:
-    explicit Survivors(int rows) : alive_(rows, 1), tree_(rows + 1, 0) {
-        for (int i = 1; i <= rows; ++i) {
-            tree_[i] += 1;
-            const int parent = i + (i & -i);
-            if (parent <= rows)
-                tree_[parent] += tree_[i];
-        }
-    }
+    explicit Survivors(int rows) : alive_(rows, 1), tree_(rows + 1, 0) { rebuildTree(); }
 
     int rows() const { return static_cast<int>(alive_.size()); }
     bool alive(int row) const { return alive_[row] != 0; }
@@ -40,6 +34,22 @@ public:
         }
     }
 
+    // Removes many runs in one pass: `runs` in list order, numbered as the list stands.
+    void removeRuns(const std::vector<RowSpan>& runs) {
+        auto run = runs.begin();
+        int current = 0;
+        for (int row = 0; row < rows() && run != runs.end(); ++row) {
+            if (!alive_[row])
+                continue;
+            if (current >= run->first)
+                alive_[row] = 0;
+            if (current == run->last)
+                ++run;
+            ++current;
+        }
+        rebuildTree();
+    }
+
     // The number a surviving original row has now: the survivors before it.
     int currentRow(int row) const {
         int count = 0;
@@ -48,6 +58,16 @@ public:
     }
 
 private:
+    void rebuildTree() {
+        std::fill(tree_.begin(), tree_.end(), 0);
+        for (int i = 1; i <= rows(); ++i) {
+            tree_[i] += alive_[i - 1];
+            const int parent = i + (i & -i);
+            if (parent <= rows())
+                tree_[parent] += tree_[i];
+        }
+    }
+
     // The original row that is now numbered `current`; rows() when there is none.
     int originalRow(int current) const {
         int pos = 0;
@@ -161,10 +181,7 @@ void keepSelectionAcrossRemovals(QItemSelectionModel& selection, const EntryKey&
             const std::vector<RowSpan> gone =
                 rowsGoneInLayout(keysBeforeLayout, model->rowCount(), entryKey, ok);
             lost = lost || !ok;
-            // From the last, so the numbers of those before still hold.
-            for (auto span = gone.rbegin(); span != gone.rend(); ++span) {
-                survivors.remove(span->first, span->last);
-            }
+            survivors.removeRuns(gone);
         });
         const auto lose = [&] { lost = true; };
         QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, &scope, lose);
