@@ -61,7 +61,7 @@ printf '[Drives]\nt=%s\n' "$tree" > "$XDG_CONFIG_HOME/zelkor/drives.ini"
 
 data=$work/dir.dat
 update="$find_bin --update All --drives t --data $data"
-drop='sync; echo 3 > /proc/sys/vm/drop_caches'
+drop="sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
 
 names=(zelkor fd zelkor-j1 fd-j1 walkfloor)
 commands=("$update" "fdfind -t d --no-ignore . $tree" "$update --jobs 1"
