@@ -37,14 +37,29 @@ std::shared_ptr<const PathList> buildList(const RebuildScope& scope, const PathL
     return list;
 }
 
+// Stands in for the windows of a rebuild run without any.
+class NoWindows : public RebuildWindows {
+public:
+    void setBusyPointer(bool) override {}
+    void hideForRebuild() override {}
+    void showProgress() override {}
+    void showDirsLogged(std::uint64_t) override {}
+    void closeProgress() override {}
+    void showSearchBar() override {}
+};
+
 }  // namespace
 
-DirectoryRebuild::DirectoryRebuild(RebuildServices services, RebuildTarget& target,
-                                   RebuildWindows& windows)
+DirectoryRebuild::DirectoryRebuild(RebuildServices services, RebuildTarget& target)
     : services_(services),
       target_(target),
-      windows_(windows),
+      noWindows_(std::make_unique<NoWindows>()),
+      windows_(noWindows_.get()),
       workers_(DirTree::defaultWorkers()) {}
+
+void DirectoryRebuild::setWindows(RebuildWindows* windows) {
+    windows_ = windows ? windows : noWindows_.get();
+}
 
 DirectoryRebuild::~DirectoryRebuild() = default;
 
@@ -58,22 +73,22 @@ void DirectoryRebuild::UpdateAll(const QString& drives) {
         return;
     }
     running_ = true;
-    windows_.setBusyPointer(true);
+    windows_->setBusyPointer(true);
     try {
         std::shared_ptr<const PathList> list = rebuild(drives);
-        windows_.closeProgress();
-        windows_.setBusyPointer(false);
+        windows_->closeProgress();
+        windows_->setBusyPointer(false);
         if (RebuildScope(drives).all())
             target_.Clear();
         target_.setDirList(std::move(list));
         target_.WriteData();
-        windows_.showSearchBar();
+        windows_->showSearchBar();
     } catch (const std::exception& failure) {
         services_.messages.show(QStringLiteral("UpdateAll:  Error - ") +
                                 QString::fromLocal8Bit(failure.what()));
-        windows_.closeProgress();
-        windows_.showSearchBar();
-        windows_.setBusyPointer(false);
+        windows_->closeProgress();
+        windows_->showSearchBar();
+        windows_->setBusyPointer(false);
     }
     running_ = false;
 }
@@ -85,9 +100,9 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives)
     std::shared_ptr<const PathList> old = target_.dirList();
     DirTree tree(scope.roots(services_.settings.selectedDrives(), services_.drives));
 
-    windows_.hideForRebuild();
+    windows_->hideForRebuild();
     dirsLogged_ = 0;
-    windows_.showProgress();
+    windows_->showProgress();
 
     std::shared_ptr<const PathList> list;
     std::exception_ptr failure;
@@ -111,7 +126,7 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives)
     if (QCoreApplication::instance()) {
         QTimer progress;
         QObject::connect(&progress, &QTimer::timeout, &loop, [&] {
-            windows_.showDirsLogged(tree.dirsLogged());
+            windows_->showDirsLogged(tree.dirsLogged());
             if (done.load(std::memory_order_acquire))
                 loop.quit();
         });
@@ -123,7 +138,7 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives)
         work();  // no event loop to keep running
     }
     dirsLogged_ = tree.dirsLogged();
-    windows_.showDirsLogged(dirsLogged_);
+    windows_->showDirsLogged(dirsLogged_);
     if (failure)
         std::rethrow_exception(failure);
     return list;

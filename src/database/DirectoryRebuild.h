@@ -39,8 +39,11 @@ struct RebuildServices {
 // the list as it was; a rebuild asked for meanwhile is refused.
 class DirectoryRebuild {
 public:
-    DirectoryRebuild(RebuildServices services, RebuildTarget& target, RebuildWindows& windows);
+    DirectoryRebuild(RebuildServices services, RebuildTarget& target);
     ~DirectoryRebuild();
+
+    // The windows to hide, show and point at; without them a rebuild shows nothing.
+    void setWindows(RebuildWindows* windows);
 
     // drives: "All" or one drive letter.
     void UpdateAll(const QString& drives);
@@ -55,7 +58,8 @@ private:
 
     RebuildServices services_;
     RebuildTarget& target_;
-    RebuildWindows& windows_;
+    std::unique_ptr<RebuildWindows> noWindows_;
+    RebuildWindows* windows_;
     unsigned workers_;
     bool running_ = false;
     const DirTree* walking_ = nullptr;
