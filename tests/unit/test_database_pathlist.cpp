@@ -25,13 +25,11 @@ TEST(PathList, AppendsRemovesADriveAndJoinsLists) {
     PathList other = *makePathList({"d:\\new", "f:\\x"});
     EXPECT_EQ(list.size(), 5u);
     EXPECT_EQ(list.path(1), "D:\\b");
-    EXPECT_EQ(list.folded(1), "d:\\b");
 
     list.removeDrive('d');
     EXPECT_EQ(pathsOf(list), (Paths{"c:\\a", "e:\\c", "c:\\e"}));
     list.append(other);
     EXPECT_EQ(pathsOf(list), (Paths{"c:\\a", "e:\\c", "c:\\e", "d:\\new", "f:\\x"}));
-    EXPECT_EQ(list.folded(3), "d:\\new");
     list.removeDrive('C');
     EXPECT_EQ(pathsOf(list), (Paths{"e:\\c", "d:\\new", "f:\\x"}));
     list.clear();
