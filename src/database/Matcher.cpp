@@ -128,8 +128,9 @@ void matchByAnchors(const Scan& s, const Anchors& anchors, std::size_t first, st
         hits.push_back(static_cast<std::uint32_t>(k));
         p = nextPath;
     }
-    for (; nextUneven != uneven.end() && *nextUneven < last; ++nextUneven)
-        matchFoldingEach(s, *nextUneven, *nextUneven + 1, hits);
+    for (auto i = std::lower_bound(uneven.begin(), uneven.end(), first);
+         i != uneven.end() && *i < last; ++i)
+        matchFoldingEach(s, *i, *i + 1, hits);
 }
 
 // Anchors on the first and last ASCII bytes of the term; in the absolute mode the second
