@@ -52,7 +52,54 @@ __attribute__((target("avx2"))) std::size_t avx2Candidate(const char* bytes, std
 const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
+std::size_t scalarStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
+                       char stop3, bool& high) {
+    std::size_t p = from;
+    unsigned char seen = 0;
+    for (; p < to; ++p) {
+        const char c = bytes[p];
+        if (c == stop1 || c == stop2 || c == stop3) break;
+        seen |= static_cast<unsigned char>(c);
+    }
+    high = high || (seen & 0x80);
+    return p;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::size_t avx2Stop(const char* bytes, std::size_t from,
+                                                     std::size_t to, char stop1, char stop2,
+                                                     char stop3, bool& high) {
+    const __m256i s1 = _mm256_set1_epi8(stop1);
+    const __m256i s2 = _mm256_set1_epi8(stop2);
+    const __m256i s3 = _mm256_set1_epi8(stop3);
+    std::size_t p = from;
+    for (; p + 32 <= to; p += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p));
+        const __m256i stop = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(x, s1), _mm256_cmpeq_epi8(x, s2)),
+            _mm256_cmpeq_epi8(x, s3));
+        const unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(stop));
+        const unsigned highs = static_cast<unsigned>(_mm256_movemask_epi8(x));
+        if (stops != 0) {
+            const unsigned before = (stops & -stops) - 1;  // the bytes ahead of the first stop
+            high = high || (highs & before);
+            return p + static_cast<std::size_t>(__builtin_ctz(stops));
+        }
+        high = high || highs;
+    }
+    return scalarStop(bytes, p, to, stop1, stop2, stop3, high);
+}
+#endif
+
 }  // namespace
+
+std::size_t findStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
+                     char stop3, bool& high) {
+#if defined(__x86_64__)
+    if (kHaveAvx2) return avx2Stop(bytes, from, to, stop1, stop2, stop3, high);
+#endif
+    return scalarStop(bytes, from, to, stop1, stop2, stop3, high);
+}
 
 std::size_t nextCandidate(const char* bytes, std::size_t from, std::size_t to, std::size_t readable,
                           const Anchors& anchors) {

@@ -24,4 +24,9 @@ struct Anchors {
 std::size_t nextCandidate(const char* bytes, std::size_t from, std::size_t to, std::size_t readable,
                           const Anchors& anchors);
 
+// The first position in [from, to) that holds one of the three stop bytes, else `to`;
+// `high` is set when a byte of 0x80 or more comes before it. Reads nothing past `to`.
+std::size_t findStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
+                     char stop3, bool& high);
+
 }  // namespace zelkor

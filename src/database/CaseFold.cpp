@@ -155,22 +155,24 @@ std::string caseFolded(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The lead bytes of the characters whose folding changes their layout (U+017F, U+023A,
+// U+1E9E, U+212A, U+A7AB and the like); the tests hold this against the fold table.
+constexpr std::array<bool, 256> kLeadsOfUnevenFolds = [] {
+    std::array<bool, 256> leads{};
+    for (unsigned char lead : {0xC5, 0xC8, 0xE1, 0xE2, 0xEA}) leads[lead] = true;
+    return leads;
+}();
+
+}  // namespace
+
 bool foldKeepsLayout(std::string_view text) {
-    const FoldTable& table = FoldTable::instance();
-    for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!kLeadsOfUnevenFolds[static_cast<unsigned char>(text[i])]) continue;
         char32_t cp;
-        const std::size_t length = decodeUtf8(text.substr(i), cp);
-        if (length == 0) {
-            ++i;
-            continue;
-        }
-        if (table.changesLayout(cp))
+        if (decodeUtf8(text.substr(i), cp) != 0 && FoldTable::instance().changesLayout(cp))
             return false;
-        i += length;
     }
     return true;
 }

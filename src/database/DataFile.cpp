@@ -1,14 +1,15 @@
 #include "database/DataFile.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <array>
 #include <cstring>
 #include <stdexcept>
 
+#include "database/Anchors.h"
 #include "database/CaseFold.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"
+#include "platform/ReadOnlyFile.h"
 
 namespace zelkor {
 
@@ -17,16 +18,6 @@ namespace {
 bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
-
-struct ByteClasses {
-    std::array<bool, 256> endsQuoted{};
-    std::array<bool, 256> endsUnquoted{};
-    ByteClasses() {
-        for (unsigned char c : {'"', '\r', '\n'}) endsQuoted[c] = true;
-        for (unsigned char c : {',', '\r', '\n'}) endsUnquoted[c] = true;
-    }
-};
-const ByteClasses kClasses;
 
 struct ParsedPart {
     std::vector<std::uint32_t> starts;
@@ -51,14 +42,10 @@ ParsedPart parsePart(char* bytes, std::size_t begin, std::size_t end) {
             continue;
         }
         const bool quoted = c == '"';
-        const auto& stops = quoted ? kClasses.endsQuoted : kClasses.endsUnquoted;
         const std::size_t fieldBegin = quoted ? pos + 1 : pos;
-        std::size_t fieldEnd = fieldBegin;
-        unsigned char high = 0;
-        while (fieldEnd < end && !stops[static_cast<unsigned char>(bytes[fieldEnd])]) {
-            high |= static_cast<unsigned char>(bytes[fieldEnd]);
-            ++fieldEnd;
-        }
+        bool high = false;
+        const std::size_t fieldEnd =
+            findStop(bytes, fieldBegin, end, quoted ? '"' : ',', '\r', '\n', high);
         pos = fieldEnd;
         if (quoted)  // what follows the closing quote is dropped up to the field's end
             while (pos < end && bytes[pos] != ',' && !isLineEnd(bytes[pos])) ++pos;
@@ -67,7 +54,7 @@ ParsedPart parsePart(char* bytes, std::size_t begin, std::size_t end) {
         const std::size_t length = fieldEnd - fieldBegin;
         if (length == 0)
             continue;
-        if ((high & 0x80) && !foldKeepsLayout({bytes + fieldBegin, length}))
+        if (high && !foldKeepsLayout({bytes + fieldBegin, length}))
             part.unevenFolds.push_back(static_cast<std::uint32_t>(part.starts.size()));
         part.starts.push_back(static_cast<std::uint32_t>(out));
         std::memmove(bytes + out, bytes + fieldBegin, length);
@@ -140,26 +127,30 @@ void formatDataFile(const PathList& list, std::size_t first, std::size_t last, s
 }
 
 std::optional<QString> readDataFile(const QString& fileName, PathList& list) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    const qint64 size = file.size();
-    if (static_cast<quint64>(size) > PathList::kMaxBytes)
+    ReadOnlyFile file;
+    if (const auto error = file.open(fileName)) return error;
+    const std::uint64_t size = file.size();
+    if (size > PathList::kMaxBytes)
         return QStringLiteral("%1 holds %2 bytes; the directory list takes at most 4 GiB")
             .arg(fileName)
             .arg(size);
     try {
+        // Read in parts on all threads: the first touch of fresh memory is what costs here.
         LargeBuffer buffer(static_cast<std::size_t>(size) + PathList::kPadding);
-        qint64 got = 0;
-        while (got < size) {
-            const qint64 n = file.read(buffer.data() + got, size - got);
-            if (n < 0)
-                return file.errorString();
-            if (n == 0)
-                break;
-            got += n;
+        const std::size_t parts = partsFor(size, std::size_t(4) << 20);
+        std::vector<std::optional<QString>> errors(parts);
+        std::vector<std::size_t> got(parts, 0);
+        runParts(parts, [&](std::size_t k) {
+            const std::uint64_t from = size * k / parts, to = size * (k + 1) / parts;
+            errors[k] = file.readAt(from, buffer.data() + from, to - from, got[k]);
+        });
+        std::size_t read = 0;  // up to the first short part: the file shrank meanwhile
+        for (std::size_t k = 0; k < parts; ++k) {
+            if (errors[k]) return errors[k];
+            read += got[k];
+            if (got[k] < size * (k + 1) / parts - size * k / parts) break;
         }
-        appendList(parseBuffer(std::move(buffer), static_cast<std::size_t>(got)), list);
+        appendList(parseBuffer(std::move(buffer), read), list);
     } catch (const std::length_error& e) {
         return QString::fromUtf8(e.what());
     } catch (const std::bad_alloc&) {

@@ -86,14 +86,26 @@ void parallelSort(std::vector<std::uint32_t>& entries, const Less& less) {
 
 }  // namespace
 
+namespace {
+
+struct Cancelled {};
+
+}  // namespace
+
 std::shared_ptr<const PathRanks> rankPaths(const PathList& list, const std::atomic<bool>& cancel) {
     auto ranks = std::make_shared<PathRanks>();
     ranks->byRank.resize(list.size());
     std::iota(ranks->byRank.begin(), ranks->byRank.end(), 0u);
-    std::sort(ranks->byRank.begin(), ranks->byRank.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return pathLess(list, a, b); });
-    if (cancel)
+    std::uint32_t untilCheck = 0;
+    try {
+        // A cancel stops the sort within a few thousand comparisons.
+        std::sort(ranks->byRank.begin(), ranks->byRank.end(), [&](std::uint32_t a, std::uint32_t b) {
+            if (++untilCheck % 4096 == 0 && cancel.load(std::memory_order_relaxed)) throw Cancelled{};
+            return pathLess(list, a, b);
+        });
+    } catch (const Cancelled&) {
         return nullptr;
+    }
     ranks->rankOf.resize(list.size());
     for (std::size_t place = 0; place < ranks->byRank.size(); ++place)
         ranks->rankOf[ranks->byRank[place]] = static_cast<std::uint32_t>(place);
