@@ -58,7 +58,8 @@ std::size_t scalarStop(const char* bytes, std::size_t from, std::size_t to, char
     unsigned char seen = 0;
     for (; p < to; ++p) {
         const char c = bytes[p];
-        if (c == stop1 || c == stop2 || c == stop3) break;
+        if (c == stop1 || c == stop2 || c == stop3)
+            break;
         seen |= static_cast<unsigned char>(c);
     }
     high = high || (seen & 0x80);
@@ -75,9 +76,9 @@ __attribute__((target("avx2"))) std::size_t avx2Stop(const char* bytes, std::siz
     std::size_t p = from;
     for (; p + 32 <= to; p += 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p));
-        const __m256i stop = _mm256_or_si256(
-            _mm256_or_si256(_mm256_cmpeq_epi8(x, s1), _mm256_cmpeq_epi8(x, s2)),
-            _mm256_cmpeq_epi8(x, s3));
+        const __m256i stop =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, s1), _mm256_cmpeq_epi8(x, s2)),
+                            _mm256_cmpeq_epi8(x, s3));
         const unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(stop));
         const unsigned highs = static_cast<unsigned>(_mm256_movemask_epi8(x));
         if (stops != 0) {
@@ -96,7 +97,8 @@ __attribute__((target("avx2"))) std::size_t avx2Stop(const char* bytes, std::siz
 std::size_t findStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
                      char stop3, bool& high) {
 #if defined(__x86_64__)
-    if (kHaveAvx2) return avx2Stop(bytes, from, to, stop1, stop2, stop3, high);
+    if (kHaveAvx2)
+        return avx2Stop(bytes, from, to, stop1, stop2, stop3, high);
 #endif
     return scalarStop(bytes, from, to, stop1, stop2, stop3, high);
 }

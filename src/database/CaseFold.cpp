@@ -169,7 +169,8 @@ constexpr std::array<bool, 256> kLeadsOfUnevenFolds = [] {
 
 bool foldKeepsLayout(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!kLeadsOfUnevenFolds[static_cast<unsigned char>(text[i])]) continue;
+        if (!kLeadsOfUnevenFolds[static_cast<unsigned char>(text[i])])
+            continue;
         char32_t cp;
         if (decodeUtf8(text.substr(i), cp) != 0 && FoldTable::instance().changesLayout(cp))
             return false;

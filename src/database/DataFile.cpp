@@ -128,7 +128,8 @@ void formatDataFile(const PathList& list, std::size_t first, std::size_t last, s
 
 std::optional<QString> readDataFile(const QString& fileName, PathList& list) {
     ReadOnlyFile file;
-    if (const auto error = file.open(fileName)) return error;
+    if (const auto error = file.open(fileName))
+        return error;
     const std::uint64_t size = file.size();
     if (size > PathList::kMaxBytes)
         return QStringLiteral("%1 holds %2 bytes; the directory list takes at most 4 GiB")
@@ -146,9 +147,11 @@ std::optional<QString> readDataFile(const QString& fileName, PathList& list) {
         });
         std::size_t read = 0;  // up to the first short part: the file shrank meanwhile
         for (std::size_t k = 0; k < parts; ++k) {
-            if (errors[k]) return errors[k];
+            if (errors[k])
+                return errors[k];
             read += got[k];
-            if (got[k] < size * (k + 1) / parts - size * k / parts) break;
+            if (got[k] < size * (k + 1) / parts - size * k / parts)
+                break;
         }
         appendList(parseBuffer(std::move(buffer), read), list);
     } catch (const std::length_error& e) {

@@ -108,19 +108,19 @@ void matchByAnchors(const Scan& s, const Anchors& anchors, std::size_t first, st
             p = nextPath;
             continue;
         }
-        const std::size_t pathEnd = pathBegin + s.list.path(k).size();
-        if (!foldsTo(raw, p, pathEnd, s.term)) {
+        // The '\n's after the path end any match, and hold no backslash.
+        if (!foldsTo(raw, p, nextPath, s.term)) {
             ++p;
             continue;
         }
         if (s.mode != MatchMode::Loose) {
-            const void* slash = memrchr(raw + p, '\\', pathEnd - p);
+            const void* slash = memrchr(raw + p, '\\', nextPath - p);
             if (slash) {  // the term must lie in the last part: look again there
                 p = static_cast<std::size_t>(static_cast<const char*>(slash) - raw) + 1;
                 continue;
             }
-            if (s.mode == MatchMode::Absolute &&
-                ((p > pathBegin && raw[p - 1] != '\\') || p + s.term.size() != pathEnd)) {
+            // The second anchor put the path's end right after the term.
+            if (s.mode == MatchMode::Absolute && p > pathBegin && raw[p - 1] != '\\') {
                 p = nextPath;
                 continue;
             }
@@ -189,7 +189,11 @@ void matchTerm(const PathList& list, std::string_view foldedTerm, MatchMode mode
     const bool anchored = !foldedTerm.empty() && chooseAnchors(foldedTerm, mode, anchors);
     const std::vector<std::uint32_t>& offsets = list.offsets();
     const std::size_t parts = partsFor(offsets.back(), std::size_t(1) << 20);
-    std::vector<std::vector<std::uint32_t>> found(parts);
+    // Kept from search to search, so that their memory is not fresh each time.
+    thread_local std::vector<std::vector<std::uint32_t>> kept;
+    std::vector<std::vector<std::uint32_t>>& found = kept;  // the caller's, in every worker
+    found.resize(std::max(found.size(), parts));
+    for (std::size_t part = 0; part < parts; ++part) found[part].clear();
     runParts(parts, [&](std::size_t part) {
         // Parts of about equal bytes.
         const auto firstOf = [&](std::size_t k) -> std::size_t {
@@ -210,7 +214,8 @@ void matchTerm(const PathList& list, std::string_view foldedTerm, MatchMode mode
         else
             matchFoldingEach(scan, first, last, found[part]);
     });
-    for (const auto& part : found) hits.insert(hits.end(), part.begin(), part.end());
+    for (std::size_t part = 0; part < parts; ++part)
+        hits.insert(hits.end(), found[part].begin(), found[part].end());
 }
 
 }  // namespace zelkor

@@ -38,7 +38,7 @@ void radixSort(std::vector<std::uint32_t>& keys) {
 template <class Less>
 void parallelSort(std::vector<std::uint32_t>& entries, const Less& less) {
     const std::size_t n = entries.size();
-    const std::size_t buckets = partsFor(n, 32768);
+    const std::size_t buckets = partsFor(n, 4096);
     if (buckets == 1) {
         std::sort(entries.begin(), entries.end(), less);
         return;
@@ -99,10 +99,12 @@ std::shared_ptr<const PathRanks> rankPaths(const PathList& list, const std::atom
     std::uint32_t untilCheck = 0;
     try {
         // A cancel stops the sort within a few thousand comparisons.
-        std::sort(ranks->byRank.begin(), ranks->byRank.end(), [&](std::uint32_t a, std::uint32_t b) {
-            if (++untilCheck % 4096 == 0 && cancel.load(std::memory_order_relaxed)) throw Cancelled{};
-            return pathLess(list, a, b);
-        });
+        std::sort(ranks->byRank.begin(), ranks->byRank.end(),
+                  [&](std::uint32_t a, std::uint32_t b) {
+                      if (++untilCheck % 4096 == 0 && cancel.load(std::memory_order_relaxed))
+                          throw Cancelled{};
+                      return pathLess(list, a, b);
+                  });
     } catch (const Cancelled&) {
         return nullptr;
     }
@@ -112,7 +114,32 @@ std::shared_ptr<const PathRanks> rankPaths(const PathList& list, const std::atom
     return ranks;
 }
 
+namespace {
+
+// Many entries without repeats: mark their ranks in a bitmap and read them back in order.
+// False when an entry repeats.
+bool sortByRankBitmap(std::vector<std::uint32_t>& entries, const PathRanks& ranks) {
+    std::vector<std::uint64_t> marked((ranks.rankOf.size() + 63) / 64, 0);
+    for (std::uint32_t e : entries) {
+        const std::uint32_t rank = ranks.rankOf[e];
+        const std::uint64_t bit = std::uint64_t(1) << (rank % 64);
+        if (marked[rank / 64] & bit)
+            return false;
+        marked[rank / 64] |= bit;
+    }
+    std::size_t out = 0;
+    for (std::size_t word = 0; word < marked.size(); ++word)
+        for (std::uint64_t bits = marked[word]; bits != 0; bits &= bits - 1)
+            entries[out++] =
+                ranks.byRank[word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))];
+    return true;
+}
+
+}  // namespace
+
 void sortByRank(std::vector<std::uint32_t>& entries, const PathRanks& ranks) {
+    if (entries.size() > ranks.rankOf.size() / 16 && sortByRankBitmap(entries, ranks))
+        return;
     for (std::uint32_t& e : entries) e = ranks.rankOf[e];
     if (entries.size() > 65536)
         radixSort(entries);

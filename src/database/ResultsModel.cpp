@@ -49,6 +49,14 @@ void ResultsModel::setEntries(std::shared_ptr<const PathList> list,
     endResetModel();
 }
 
+void ResultsModel::swapEntries(std::shared_ptr<const PathList> list,
+                               std::vector<std::uint32_t>& entries) {
+    beginResetModel();
+    list_ = std::move(list);
+    entries_.swap(entries);
+    endResetModel();
+}
+
 void ResultsModel::keepLastPartsContaining(const QString& text) {
     if (entries_.empty())
         return;

@@ -19,15 +19,19 @@ QString reason(int error) {
 }  // namespace
 
 ReadOnlyFile::~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 std::optional<QString> ReadOnlyFile::open(const QString& fileName) {
     fd_ = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return reason(errno);
+    if (fd_ < 0)
+        return reason(errno);
     struct stat info {};
-    if (fstat(fd_, &info) != 0) return reason(errno);
-    if (S_ISDIR(info.st_mode)) return reason(EISDIR);
+    if (fstat(fd_, &info) != 0)
+        return reason(errno);
+    if (S_ISDIR(info.st_mode))
+        return reason(EISDIR);
     size_ = static_cast<std::uint64_t>(info.st_size);
     return std::nullopt;
 }
@@ -37,9 +41,12 @@ std::optional<QString> ReadOnlyFile::readAt(std::uint64_t offset, char* into, st
     got = 0;
     while (got < length) {
         const ssize_t n = ::pread(fd_, into + got, length - got, static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return reason(errno);
-        if (n == 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return reason(errno);
+        if (n == 0)
+            break;
         got += static_cast<std::size_t>(n);
     }
     return std::nullopt;

@@ -20,12 +20,13 @@ using namespace zelkor::test;
 namespace {
 
 const std::vector<std::string> kNames = {
-    "Data", "DATA", "data base", "xylophon", "Übersicht", "ÜBERSICHT", "Straße", "STRASSE",
+    "Data",        "DATA",     "data base", "xylophon",     "Übersicht", "ÜBERSICHT", "Straße",
+    "STRASSE",
     "\u212Aelvin",  // Kelvin sign: folds to ASCII "k"
     "Mi\u017Fs",    // long s: folds to "s"
     "\u023Aa",      // folds to a longer sequence
-    "\u2C65a", "Москва", "МОСКВА", "東京", "e", "E", "Smith, John", "a b", "\xff\xfe", "x\xc3",
-    "\xc3\xbc\xc3", "İstanbul", "k", "S"};
+    "\u2C65a",     "Москва",   "МОСКВА",    "東京",         "e",         "E",         "Smith, John",
+    "a b",         "\xff\xfe", "x\xc3",     "\xc3\xbc\xc3", "İstanbul",  "k",         "S"};
 
 std::string randomPath(std::mt19937& random) {
     static const char drives[] = {'c', 'C', 'd', 'e', 'f'};
@@ -34,7 +35,8 @@ std::string randomPath(std::mt19937& random) {
     for (int i = 0; i < depth; ++i) {
         path += '\\';
         path += kNames[random() % kNames.size()];
-        if (random() % 3 == 0) path += std::to_string(random() % 100);
+        if (random() % 3 == 0)
+            path += std::to_string(random() % 100);
     }
     return path;
 }
@@ -52,7 +54,8 @@ const Generated& generated() {
         for (int i = 0; i < 60000; ++i) {
             g.paths.push_back(randomPath(random));
             static const char* ends[] = {"\r\n", "\n", "\r"};
-            file += std::string(random() % 3, ' ') + "\"" + g.paths.back() + "\"" + ends[random() % 3];
+            file +=
+                std::string(random() % 3, ' ') + "\"" + g.paths.back() + "\"" + ends[random() % 3];
         }
         parseDataFile(file, g.list);  // several megabytes: parsed in parts
         return g;
@@ -71,13 +74,17 @@ std::vector<std::uint32_t> expectedMatches(const std::vector<std::string>& paths
     const std::string t = caseFolded(term);
     std::vector<std::uint32_t> out;
     for (std::uint32_t i = 0; i < paths.size(); ++i) {
-        if (!cde()[static_cast<unsigned char>(paths[i][0])]) continue;
+        if (!cde()[static_cast<unsigned char>(paths[i][0])])
+            continue;
         const std::string f = caseFolded(paths[i]);
         const std::string_view last = LastPathPart(f);
-        const bool hit = mode == MatchMode::Loose    ? (t.empty() ? !f.empty() : f.find(t) != std::string::npos)
-                         : mode == MatchMode::Strict ? (t.empty() ? !last.empty() : last.find(t) != std::string::npos)
-                                                     : last == t;
-        if (hit) out.push_back(i);
+        const bool hit = mode == MatchMode::Loose
+                             ? (t.empty() ? !f.empty() : f.find(t) != std::string::npos)
+                         : mode == MatchMode::Strict
+                             ? (t.empty() ? !last.empty() : last.find(t) != std::string::npos)
+                             : last == t;
+        if (hit)
+            out.push_back(i);
     }
     return out;
 }
@@ -89,9 +96,10 @@ TEST(Matcher, ParsingInPartsReadsEveryLine) {
 TEST(Matcher, FindsWhatThePlainDefinitionFinds) {
     const Generated& g = generated();
     const std::vector<std::string> terms = {
-        "data", "DATA", "e", "übersicht", "ÜBERSICHT", "k", "kelvin", "s", "miss", "ⱥa", "Ⱥ",
-        "москва", "東京", "\\", "t\\e", "a b", "smith, john", "\xff", "x\xc3", "", "xylophon9",
-        "straße", "i̇stanbul", "İstanbul", ":\\e"};
+        "data",   "DATA",     "e",           "übersicht", "ÜBERSICHT", "k",    "kelvin",
+        "s",      "miss",     "ⱥa",          "Ⱥ",         "москва",    "東京", "\\",
+        "t\\e",   "a b",      "smith, john", "\xff",      "x\xc3",     "",     "xylophon9",
+        "straße", "i̇stanbul", "İstanbul",    ":\\e"};
     for (const std::string& term : terms) {
         for (MatchMode mode : {MatchMode::Loose, MatchMode::Strict, MatchMode::Absolute}) {
             std::vector<std::uint32_t> hits;
@@ -105,8 +113,9 @@ TEST(Matcher, FindsWhatThePlainDefinitionFinds) {
 
 TEST(Matcher, ComparesFoldedTextsAsTheirFoldedBytes) {
     std::mt19937 random(5);
-    const std::vector<std::string> pieces = {"a", "A", "ü", "Ü", "\xc3", "\xbc", "\u212A", "k",
-                                             "K", "\u023A", "\u2C65", "\\", "", "ß", "\xff"};
+    const std::vector<std::string> pieces = {"a",      "A",      "ü", "Ü", "\xc3",
+                                             "\xbc",   "\u212A", "k", "K", "\u023A",
+                                             "\u2C65", "\\",     "",  "ß", "\xff"};
     for (int i = 0; i < 20000; ++i) {
         std::string prefix, x, y;
         for (int n = random() % 4; n > 0; --n) prefix += pieces[random() % pieces.size()];

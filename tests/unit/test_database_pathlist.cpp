@@ -67,9 +67,11 @@ TEST(CaseFold, KnowsEveryCharacterWhoseFoldingChangesItsLayout) {
                    : QString(QChar(static_cast<char16_t>(cp))).toStdString();
     };
     for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
-        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
         const std::string text = utf8(cp), folded = utf8(QChar::toCaseFolded(cp));
-        const bool even = folded.size() == text.size() && static_cast<unsigned char>(folded[0]) >= 0x80;
+        const bool even =
+            folded.size() == text.size() && static_cast<unsigned char>(folded[0]) >= 0x80;
         ASSERT_EQ(foldKeepsLayout(text), even) << std::hex << static_cast<unsigned>(cp);
         if (!even) {
             ASSERT_EQ(caseFolded(text), folded);
