@@ -166,7 +166,7 @@ void FindUnranked(benchmark::State& state, const char* term) {
     const QString s = QString::fromUtf8(term);
     for (auto _ : state) {
         state.PauseTiming();
-        searcher.replaceDirList(searcher.dirListSnapshot());  // drops the ranks
+        searcher.setDirList(searcher.dirList());  // drops the ranks
         state.ResumeTiming();
         searcher.Find(s, 0);
     }

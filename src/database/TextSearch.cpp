@@ -31,11 +31,11 @@ TextSearch::TextSearch(SearchServices services, SearchWindows& windows)
 }
 
 void TextSearch::Clear() {
-    replaceDirList(std::make_shared<const PathList>());
+    setDirList(std::make_shared<const PathList>());
     TermList.clear();
 }
 
-void TextSearch::replaceDirList(std::shared_ptr<const PathList> list) {
+void TextSearch::setDirList(std::shared_ptr<const PathList> list) {
     dirList_ = std::move(list);
     ranks_.start(dirList_);
 }
@@ -106,7 +106,7 @@ void TextSearch::LoadData() {
             services_.process.endProcess(1);
             return;
         }
-        replaceDirList(std::move(list));
+        setDirList(std::move(list));
         return;
     }
     if (services_.settings.selectedDrives().isEmpty()) {
