@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "database/PathList.h"
+#include "platform/ThreadPriority.h"
 
 namespace zelkor {
 
@@ -28,6 +29,7 @@ void BackgroundRanks::start(std::shared_ptr<const PathList> list) {
     job_ = std::make_shared<Job>();
     job_->list = std::move(list);
     std::thread([job = job_] {
+        runCallingThreadWhenIdle();
         std::shared_ptr<const PathRanks> ranks = rankPaths(*job->list, job->cancel);
         std::lock_guard lock(job->mutex);
         job->ranks = std::move(ranks);

@@ -6,9 +6,9 @@
 
 namespace zelkor {
 
-// Ranks a directory list on a thread of its own. The thread shares ownership of the list
-// and is never waited for unless asked, so a one-shot process exits at once; a new start
-// cancels the previous one.
+// Ranks a directory list on a thread of its own that runs only on idle processors. The
+// thread shares ownership of the list and is never waited for unless asked, so a one-shot
+// process exits at once; a new start cancels the previous one.
 class BackgroundRanks {
 public:
     BackgroundRanks() = default;
