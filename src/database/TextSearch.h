@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "database/BackgroundRanks.h"
+#include "database/BackgroundIndexes.h"
 #include "database/DirectoryRebuild.h"
 #include "database/Matcher.h"
 #include "database/PathList.h"
@@ -51,10 +51,11 @@ public:
 
     const PathList& DirList() const { return *dirList_; }
     std::shared_ptr<const PathList> dirList() const override { return dirList_; }
-    // Makes `list` the directory list; its ranks for sorting follow in the background.
+    // Makes `list` the directory list; its indexes (see ListIndexes.h) follow in the
+    // background.
     void setDirList(std::shared_ptr<const PathList> list) override;
-    // Blocks until the ranks of the current list are ready (searches never wait for them).
-    void waitForRanks() const { ranks_.wait(); }
+    // Blocks until the indexes of the current list are ready (searches never wait for them).
+    void waitForIndexes() const { indexes_.wait(); }
 
     ResultsModel& results() { return results_; }
 
@@ -70,7 +71,7 @@ private:
     DriveTable presentDrives_{};
     QStringList TermList;
     std::shared_ptr<const PathList> dirList_;
-    BackgroundRanks ranks_;
+    BackgroundIndexes indexes_;
     std::vector<std::uint32_t> hits_;  // of the search under way
     ResultsModel results_;
 };

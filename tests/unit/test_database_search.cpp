@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MatchTable, ::testing::ValuesIn(kMatchCases));
 
 TEST_F(SearchFixture, SortsTheSameWithRanksAsWithout) {
     setMode(false, false);
-    searcher.waitForRanks();
+    searcher.waitForIndexes();
     searcher.Find("|", 0);
     const std::vector<std::string> ranked = results();
     searcher.setDirList(std::make_shared<PathList>(searcher.DirList()));  // ranks not ready
