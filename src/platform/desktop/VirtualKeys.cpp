@@ -16,36 +16,65 @@ int codeOf(int key) {
     }
     switch (key) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return kVkReturn;
-        case Qt::Key_Escape: return kVkEscape;
-        case Qt::Key_Backspace: return kVkBack;
+        case Qt::Key_Enter:
+            return kVkReturn;
+        case Qt::Key_Escape:
+            return kVkEscape;
+        case Qt::Key_Backspace:
+            return kVkBack;
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return kVkTab;
-        case Qt::Key_PageUp: return 33;
-        case Qt::Key_PageDown: return 34;
-        case Qt::Key_End: return 35;
-        case Qt::Key_Home: return 36;
-        case Qt::Key_Left: return kVkLeft;
-        case Qt::Key_Up: return kVkUp;
-        case Qt::Key_Right: return kVkRight;
-        case Qt::Key_Down: return kVkDown;
-        case Qt::Key_Insert: return 45;
-        case Qt::Key_Delete: return kVkDelete;
-        case Qt::Key_Shift: return 16;
-        case Qt::Key_Control: return 17;
-        case Qt::Key_Alt: return 18;
-        case Qt::Key_Semicolon: return 186;
-        case Qt::Key_Equal: return 187;
-        case Qt::Key_Comma: return 188;
-        case Qt::Key_Minus: return 189;
-        case Qt::Key_Period: return 190;
-        case Qt::Key_Slash: return 191;
-        case Qt::Key_QuoteLeft: return 192;
-        case Qt::Key_BracketLeft: return 219;
-        case Qt::Key_Backslash: return 220;
-        case Qt::Key_BracketRight: return 221;
-        case Qt::Key_Apostrophe: return 222;
-        default: return 0;
+        case Qt::Key_Backtab:
+            return kVkTab;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return kVkLeft;
+        case Qt::Key_Up:
+            return kVkUp;
+        case Qt::Key_Right:
+            return kVkRight;
+        case Qt::Key_Down:
+            return kVkDown;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return kVkDelete;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Alt:
+            return 18;
+        case Qt::Key_Semicolon:
+            return 186;
+        case Qt::Key_Equal:
+            return 187;
+        case Qt::Key_Comma:
+            return 188;
+        case Qt::Key_Minus:
+            return 189;
+        case Qt::Key_Period:
+            return 190;
+        case Qt::Key_Slash:
+            return 191;
+        case Qt::Key_QuoteLeft:
+            return 192;
+        case Qt::Key_BracketLeft:
+            return 219;
+        case Qt::Key_Backslash:
+            return 220;
+        case Qt::Key_BracketRight:
+            return 221;
+        case Qt::Key_Apostrophe:
+            return 222;
+        default:
+            return 0;
     }
 }
 
@@ -55,9 +84,12 @@ VirtualKey toVirtualKey(const QKeyEvent& event) {
     VirtualKey key;
     key.code = codeOf(event.key());
     const Qt::KeyboardModifiers mods = event.modifiers();
-    if (mods & Qt::ShiftModifier) key.mask |= kShiftMask;
-    if (mods & Qt::ControlModifier) key.mask |= kCtrlMask;
-    if (mods & Qt::AltModifier) key.mask |= kAltMask;
+    if (mods & Qt::ShiftModifier)
+        key.mask |= kShiftMask;
+    if (mods & Qt::ControlModifier)
+        key.mask |= kCtrlMask;
+    if (mods & Qt::AltModifier)
+        key.mask |= kAltMask;
     return key;
 }
 
