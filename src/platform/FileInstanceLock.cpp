@@ -12,15 +12,17 @@ FileInstanceLock::FileInstanceLock(const QString& lockFile) : lock_(lockFile) {
     lock_.setStaleLockTime(0);
 }
 
-bool FileInstanceLock::tryAcquire() { return lock_.isLocked() || lock_.tryLock(0); }
+bool FileInstanceLock::tryAcquire() {
+    return lock_.isLocked() || lock_.tryLock(0);
+}
 
 QString FileInstanceLock::defaultLockFile() {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         folder = QDir::tempPath() + QStringLiteral("/zelkor-%1").arg(getuid());
         QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     return folder + QStringLiteral("/zelkor.lock");
 }

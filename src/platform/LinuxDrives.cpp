@@ -1,8 +1,8 @@
 #include "platform/LinuxDrives.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QSet>
+#include <algorithm>
 
 #include "platform/MountTable.h"
 #include "platform/ProfileFile.h"
@@ -25,20 +25,24 @@ int letterIndex(const QString& key) {
     return key.size() == 1 && key[0].unicode() < 128 ? letterIndex(char(key[0].unicode())) : -1;
 }
 
-QString letterKey(int index) { return QString(QChar('a' + index)); }
+QString letterKey(int index) {
+    return QString(QChar('a' + index));
+}
 
 }  // namespace
 
 LinuxDrives::LinuxDrives(QString mapFile, MountInfoSource mountInfo)
     : mapFile_(std::move(mapFile)), mountInfo_(std::move(mountInfo)) {
-    if (!mountInfo_) mountInfo_ = readMountInfo;
+    if (!mountInfo_)
+        mountInfo_ = readMountInfo;
 }
 
 void LinuxDrives::refresh() {
     ProfileFile map(mapFile_);
     std::array<QByteArray, 26> roots, mountRoots;
     for (const auto& [key, value] : map.entries(kDrivesSection))
-        if (int i = letterIndex(key); i >= 0 && roots[i].isEmpty()) roots[i] = value.toUtf8();
+        if (int i = letterIndex(key); i >= 0 && roots[i].isEmpty())
+            roots[i] = value.toUtf8();
     for (const auto& [key, value] : map.entries(kMountsSection))
         if (int i = letterIndex(key); i >= 0 && mountRoots[i].isEmpty())
             mountRoots[i] = value.toUtf8();
@@ -48,7 +52,8 @@ void LinuxDrives::refresh() {
     std::vector<QByteArray> driveMounts{"/"};
     for (const Mount& mount : mounts) {
         mountPoints.insert(mount.mountPoint);
-        if (mount.mountPoint != "/" && isDriveMount(mount)) driveMounts.push_back(mount.mountPoint);
+        if (mount.mountPoint != "/" && isDriveMount(mount))
+            driveMounts.push_back(mount.mountPoint);
     }
     mountPoints.insert("/");
 
@@ -72,11 +77,14 @@ void LinuxDrives::refresh() {
         }
         int free = root == "/" && roots[2].isEmpty() ? 2 : -1;
         for (int i = 3; free < 0 && i < 26; ++i)
-            if (roots[i].isEmpty()) free = i;
-        if (free >= 0) record(free, root, true);
+            if (roots[i].isEmpty())
+                free = i;
+        if (free >= 0)
+            record(free, root, true);
     }
     // A map that cannot be written still serves this run.
-    if (changed) map.save();
+    if (changed)
+        map.save();
 
     for (int i = 0; i < 26; ++i) {
         Drive& drive = drives_[i];
@@ -86,7 +94,8 @@ void LinuxDrives::refresh() {
         else if (mountPoints.contains(drive.root))
             drive.present = true;
         else
-            drive.present = mountRoots[i] != drive.root && QFileInfo(QString::fromUtf8(drive.root)).isDir();
+            drive.present =
+                mountRoots[i] != drive.root && QFileInfo(QString::fromUtf8(drive.root)).isDir();
     }
     loaded_ = true;
 }
@@ -95,7 +104,8 @@ QByteArray LinuxDrives::logicalDriveStrings() {
     refresh();
     QByteArray out;
     for (int i = 0; i < 26; ++i) {
-        if (!drives_[i].present) continue;
+        if (!drives_[i].present)
+            continue;
         out += char('a' + i);
         out += ":\\";
         out += '\0';
@@ -108,21 +118,27 @@ QStringList LinuxDrives::driveListEntries() {
     QStringList out;
     for (int i = 0; i < 26; ++i)
         if (drives_[i].present)
-            out << QStringLiteral("%1: [%2]").arg(QChar('a' + i), QString::fromUtf8(drives_[i].root));
+            out << QStringLiteral("%1: [%2]")
+                       .arg(QChar('a' + i), QString::fromUtf8(drives_[i].root));
     return out;
 }
 
 std::optional<QByteArray> LinuxDrives::toNative(const QByteArray& drivePath) {
-    if (!loaded_) refresh();
-    if (drivePath.size() < 2 || drivePath[1] != ':') return std::nullopt;
+    if (!loaded_)
+        refresh();
+    if (drivePath.size() < 2 || drivePath[1] != ':')
+        return std::nullopt;
     int i = letterIndex(drivePath[0]);
-    if (i < 0 || drives_[i].root.isEmpty()) return std::nullopt;
+    if (i < 0 || drives_[i].root.isEmpty())
+        return std::nullopt;
     QByteArray rest = drivePath.mid(2);
     rest.replace('\\', '/');
     while (rest.startsWith('/')) rest.remove(0, 1);
     QByteArray native = drives_[i].root;
-    if (rest.isEmpty()) return native;
-    if (!native.endsWith('/')) native += '/';
+    if (rest.isEmpty())
+        return native;
+    if (!native.endsWith('/'))
+        native += '/';
     return native + rest;
 }
 

@@ -29,28 +29,32 @@ QByteArray unescape(const QByteArray& field) {
 bool oneOf(const QByteArray& value, std::initializer_list<std::string_view> names) {
     std::string_view v(value.constData(), std::size_t(value.size()));
     for (std::string_view name : names)
-        if (v == name) return true;
+        if (v == name)
+            return true;
     return false;
 }
 
 bool isNetworkFileSystem(const QByteArray& type) {
-    return oneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph",
-                        "glusterfs", "9p", "virtiofs", "fuse.sshfs", "fuse.glusterfs"});
+    return oneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "ceph", "glusterfs",
+                        "9p", "virtiofs", "fuse.sshfs", "fuse.glusterfs"});
 }
 
 bool isPseudoFileSystem(const QByteArray& type) {
-    return oneOf(type, {"proc", "sysfs", "tmpfs", "devtmpfs", "ramfs", "cgroup", "cgroup2",
-                        "devpts", "mqueue", "debugfs", "tracefs", "securityfs", "pstore",
-                        "bpf", "hugetlbfs", "configfs", "fusectl", "binfmt_misc", "autofs",
-                        "efivarfs", "nsfs", "rpc_pipefs", "selinuxfs", "squashfs", "overlay",
-                        "nfsd"});
+    return oneOf(
+        type,
+        {"proc",       "sysfs",     "tmpfs",    "devtmpfs",    "ramfs",      "cgroup",   "cgroup2",
+         "devpts",     "mqueue",    "debugfs",  "tracefs",     "securityfs", "pstore",   "bpf",
+         "hugetlbfs",  "configfs",  "fusectl",  "binfmt_misc", "autofs",     "efivarfs", "nsfs",
+         "rpc_pipefs", "selinuxfs", "squashfs", "overlay",     "nfsd"});
 }
 
 // A btrfs subvolume is mounted by naming its folder, which is then the mount's root.
 bool isMountedSubvolume(const Mount& mount) {
-    if (mount.fsType != "btrfs") return false;
+    if (mount.fsType != "btrfs")
+        return false;
     for (const QByteArray& option : mount.superOptions.split(','))
-        if (option == "subvol=" + mount.root) return true;
+        if (option == "subvol=" + mount.root)
+            return true;
     return false;
 }
 
@@ -62,18 +66,21 @@ std::vector<Mount> parseMountInfo(const QByteArray& text) {
         // id parent major:minor root mount-point options [optional fields] - type source super
         QList<QByteArray> fields = line.split(' ');
         qsizetype separator = fields.indexOf(QByteArray("-"), 6);
-        if (fields.size() < 6 || separator < 0 || separator + 2 >= fields.size()) continue;
-        mounts.push_back({unescape(fields[3]), unescape(fields[4]), unescape(fields[separator + 1]),
-                          unescape(fields[separator + 2]),
-                          separator + 3 < fields.size() ? unescape(fields[separator + 3])
-                                                        : QByteArray()});
+        if (fields.size() < 6 || separator < 0 || separator + 2 >= fields.size())
+            continue;
+        mounts.push_back(
+            {unescape(fields[3]), unescape(fields[4]), unescape(fields[separator + 1]),
+             unescape(fields[separator + 2]),
+             separator + 3 < fields.size() ? unescape(fields[separator + 3]) : QByteArray()});
     }
     return mounts;
 }
 
 bool isDriveMount(const Mount& mount) {
-    if (isPseudoFileSystem(mount.fsType)) return false;
-    if (mount.root != "/" && !isMountedSubvolume(mount)) return false;
+    if (isPseudoFileSystem(mount.fsType))
+        return false;
+    if (mount.root != "/" && !isMountedSubvolume(mount))
+        return false;
     return mount.source.startsWith("/dev/") || mount.fsType == "fuseblk" ||
            isNetworkFileSystem(mount.fsType);
 }
@@ -81,7 +88,8 @@ bool isDriveMount(const Mount& mount) {
 QByteArray readMountInfo() {
     QFile file(QStringLiteral("/proc/self/mountinfo"));
     // A proc file reports no size; read it to its end.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return {};
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
     return file.readAll();
 }
 

@@ -21,9 +21,11 @@ QByteArray trimmed(const QByteArray& text) {
 // The section name of a "[name]" line.
 std::optional<QString> sectionName(const QByteArray& line) {
     QByteArray text = trimmed(line);
-    if (!text.startsWith('[')) return std::nullopt;
+    if (!text.startsWith('['))
+        return std::nullopt;
     qsizetype close = text.indexOf(']');
-    if (close < 0) return std::nullopt;
+    if (close < 0)
+        return std::nullopt;
     return QString::fromUtf8(trimmed(text.mid(1, close - 1)));
 }
 
@@ -34,11 +36,14 @@ struct KeyValue {
 
 std::optional<KeyValue> keyValue(const QByteArray& line) {
     QByteArray text = trimmed(line);
-    if (text.isEmpty() || text.startsWith(';') || text.startsWith('[')) return std::nullopt;
+    if (text.isEmpty() || text.startsWith(';') || text.startsWith('['))
+        return std::nullopt;
     qsizetype equals = text.indexOf('=');
-    if (equals <= 0) return std::nullopt;
+    if (equals <= 0)
+        return std::nullopt;
     QByteArray key = trimmed(text.left(equals));
-    if (key.isEmpty()) return std::nullopt;
+    if (key.isEmpty())
+        return std::nullopt;
     return KeyValue{QString::fromUtf8(key), QString::fromUtf8(trimmed(text.mid(equals + 1)))};
 }
 
@@ -50,7 +55,8 @@ bool sameName(const QString& a, const QString& b) {
 
 ProfileFile::ProfileFile(const QString& fileName) : path_(inProgramFolder(fileName)) {
     QFile file(path_);
-    if (!file.exists()) return;
+    if (!file.exists())
+        return;
     if (!file.open(QIODevice::ReadOnly)) {
         unreadable_ = true;
         return;
@@ -70,7 +76,8 @@ ProfileFile::ProfileFile(const QString& fileName) : path_(inProgramFolder(fileNa
         }
         bool crlf = lf > start && bytes[lf - 1] == '\r';
         Line line{bytes.mid(start, lf - start - (crlf ? 1 : 0)), crlf ? "\r\n" : "\n"};
-        if (!newLineSeen) newLine_ = line.end;
+        if (!newLineSeen)
+            newLine_ = line.end;
         newLineSeen = true;
         lines_.push_back(std::move(line));
         start = lf + 1;
@@ -80,16 +87,19 @@ ProfileFile::ProfileFile(const QString& fileName) : path_(inProgramFolder(fileNa
 int ProfileFile::findSection(const QString& section) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         auto name = sectionName(lines_[i].text);
-        if (name && sameName(*name, section)) return int(i);
+        if (name && sameName(*name, section))
+            return int(i);
     }
     return -1;
 }
 
 int ProfileFile::findKey(int header, const QString& key) const {
     for (std::size_t i = header + 1; i < lines_.size(); ++i) {
-        if (sectionName(lines_[i].text)) break;
+        if (sectionName(lines_[i].text))
+            break;
         auto entry = keyValue(lines_[i].text);
-        if (entry && sameName(entry->key, key)) return int(i);
+        if (entry && sameName(entry->key, key))
+            return int(i);
     }
     return -1;
 }
@@ -97,39 +107,48 @@ int ProfileFile::findKey(int header, const QString& key) const {
 int ProfileFile::sectionEnd(int header) const {
     int end = header + 1;
     for (std::size_t i = header + 1; i < lines_.size(); ++i) {
-        if (sectionName(lines_[i].text)) break;
-        if (!trimmed(lines_[i].text).isEmpty()) end = int(i) + 1;
+        if (sectionName(lines_[i].text))
+            break;
+        if (!trimmed(lines_[i].text).isEmpty())
+            end = int(i) + 1;
     }
     return end;
 }
 
 std::optional<QString> ProfileFile::value(const QString& section, const QString& key) const {
     int header = findSection(section);
-    if (header < 0) return std::nullopt;
+    if (header < 0)
+        return std::nullopt;
     int line = findKey(header, key);
-    if (line < 0) return std::nullopt;
+    if (line < 0)
+        return std::nullopt;
     return keyValue(lines_[line].text)->value;
 }
 
 std::vector<std::pair<QString, QString>> ProfileFile::entries(const QString& section) const {
     std::vector<std::pair<QString, QString>> out;
     int header = findSection(section);
-    if (header < 0) return out;
+    if (header < 0)
+        return out;
     for (std::size_t i = header + 1; i < lines_.size(); ++i) {
-        if (sectionName(lines_[i].text)) break;
-        if (auto entry = keyValue(lines_[i].text)) out.emplace_back(entry->key, entry->value);
+        if (sectionName(lines_[i].text))
+            break;
+        if (auto entry = keyValue(lines_[i].text))
+            out.emplace_back(entry->key, entry->value);
     }
     return out;
 }
 
 void ProfileFile::insertLine(int index, const QByteArray& text) {
     // The line before the new one needs a line end of its own.
-    if (index > 0 && lines_[index - 1].end.isEmpty()) lines_[index - 1].end = newLine_;
+    if (index > 0 && lines_[index - 1].end.isEmpty())
+        lines_[index - 1].end = newLine_;
     lines_.insert(lines_.begin() + index, Line{text, newLine_});
 }
 
 bool ProfileFile::setValue(const QString& section, const QString& key, const QString& value) {
-    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) return false;
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        return false;
     int header = findSection(section);
     if (header < 0) {
         insertLine(int(lines_.size()), '[' + section.toUtf8() + ']');
@@ -147,9 +166,11 @@ bool ProfileFile::setValue(const QString& section, const QString& key, const QSt
 }
 
 bool ProfileFile::save() {
-    if (unreadable_) return false;
+    if (unreadable_)
+        return false;
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     for (const Line& line : lines_) {
         file.write(line.text);
         file.write(line.end);
@@ -158,12 +179,13 @@ bool ProfileFile::save() {
 }
 
 QString ProfileFile::read(const QString& section, const QString& key, const QString& defaultValue,
-                         int bufferSize) const {
+                          int bufferSize) const {
     QString text = value(section, key).value_or(defaultValue);
     qsizetype room = std::max(bufferSize - 1, 0);
     if (text.size() > room) {
         // Never split a character made of two UTF-16 units.
-        if (room > 0 && text[room - 1].isHighSurrogate()) --room;
+        if (room > 0 && text[room - 1].isHighSurrogate())
+            --room;
         text.truncate(room);
     }
     return text;

@@ -15,10 +15,13 @@ QString programFolder() {
 }
 
 QString inProgramFolder(const QString& fileName) {
-    if (fileName.contains(QLatin1Char('/'))) return fileName;
+    if (fileName.contains(QLatin1Char('/')))
+        return fileName;
     return programFolder() + QLatin1Char('/') + fileName;
 }
 
-QString appVersion() { return QStringLiteral(ZELKOR_VERSION); }
+QString appVersion() {
+    return QStringLiteral(ZELKOR_VERSION);
+}
 
 }  // namespace zelkor

@@ -41,7 +41,8 @@ MemorySettings readSettingsFile(const QString& fileName, const QString& windowsD
     for (const BooleanKey& b : kBooleanKeys)
         settings.setOn(b.option, read(b.key, QString::fromLatin1(b.defaultValue)).toUpper() ==
                                      QStringLiteral("TRUE"));
-    settings.setSelectedDrives(selectDrives(read("Drives", QStringLiteral(" ")), driveList).selected);
+    settings.setSelectedDrives(
+        selectDrives(read("Drives", QStringLiteral(" ")), driveList).selected);
     return settings;
 }
 

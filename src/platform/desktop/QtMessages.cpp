@@ -36,7 +36,7 @@ MessageAnswer QtMessages::show(const QString& text, MessageButtons buttons, cons
             return MessageAnswer::Ok;
         default:
             // Closed by the window's close box or Esc: the escape button's answer.
-            return buttons == MessageButtons::YesNoQuestion ? MessageAnswer::No
+            return buttons == MessageButtons::YesNoQuestion      ? MessageAnswer::No
                    : buttons == MessageButtons::OkCancelQuestion ? MessageAnswer::Cancel
                                                                  : MessageAnswer::Ok;
     }

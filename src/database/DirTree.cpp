@@ -1,0 +1,379 @@
+#include "database/DirTree.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "platform/DirectoryReader.h"
+
+namespace zelkor {
+
+// A directory found: its name and its subdirectories, which lie side by side in the order the
+// file system listed them.
+struct DirTree::Node {
+    const char* name = nullptr;  // NUL-terminated, for opening it
+    Node* children = nullptr;
+    std::uint32_t nameLength = 0;
+    std::uint32_t childCount = 0;
+};
+
+namespace {
+
+using Node = DirTree::Node;
+
+// A data-file line is a path between double quotes, its names joined by backslashes and ended
+// by CR LF; a name holding one of these bytes cannot be stored, nor anything below it.
+bool storable(const char* name, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = name[i];
+        if (c == '"' || c == '\\' || c == '\r' || c == '\n')
+            return false;
+    }
+    return true;
+}
+
+// Bump allocation for the names and nodes one worker finds; freed all at once with the tree.
+class Arena {
+public:
+    void* allocate(std::size_t bytes, std::size_t align) {
+        if (bytes > kBlockSize / 4) {
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+            return blocks_.back().get();
+        }
+        std::size_t pad = -reinterpret_cast<std::uintptr_t>(cursor_) & (align - 1);
+        if (pad + bytes > left_) {
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+            cursor_ = blocks_.back().get();
+            left_ = kBlockSize;
+            pad = 0;
+        }
+        char* at = cursor_ + pad;
+        cursor_ = at + bytes;
+        left_ -= pad + bytes;
+        return at;
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 256 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* cursor_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+// An open directory whose listing is still to be done, and the file system it belongs to.
+struct Task {
+    int fd;
+    std::uint64_t device;
+    Node* node;
+};
+
+// The tasks waiting for a worker. A worker hands over part of its subtree only while another
+// worker waits with nothing to do, so the pool stays small and the common path takes no lock.
+class Pool {
+public:
+    explicit Pool(unsigned workers) : workers_(workers) {}
+
+    bool hungry() const {
+        return idle_.load(std::memory_order_relaxed) > queued_.load(std::memory_order_relaxed);
+    }
+
+    void give(const Task& task) {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(task);
+        queued_.store(tasks_.size(), std::memory_order_relaxed);
+        wake_.notify_one();
+    }
+
+    // False once every worker is idle and nothing is left: the walk is over.
+    bool take(Task& task) {
+        std::unique_lock lock(mutex_);
+        idle_.fetch_add(1, std::memory_order_relaxed);
+        for (;;) {
+            if (!tasks_.empty()) {
+                task = tasks_.back();
+                tasks_.pop_back();
+                queued_.store(tasks_.size(), std::memory_order_relaxed);
+                idle_.fetch_sub(1, std::memory_order_relaxed);
+                return true;
+            }
+            if (done_ || idle_.load(std::memory_order_relaxed) >= workers_) {
+                done_ = true;
+                wake_.notify_all();
+                return false;
+            }
+            wake_.wait(lock);
+        }
+    }
+
+    // Ends the walk early: every worker stops once its current subtree is done.
+    void stop() {
+        std::lock_guard lock(mutex_);
+        for (const Task& task : tasks_) DirectoryReader::close(task.fd);
+        tasks_.clear();
+        queued_.store(0, std::memory_order_relaxed);
+        done_ = true;
+        wake_.notify_all();
+    }
+
+    // Fewer threads could be started than planned.
+    void limitWorkers(unsigned workers) {
+        std::lock_guard lock(mutex_);
+        workers_ = workers;
+        wake_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Task> tasks_;
+    unsigned workers_;
+    bool done_ = false;
+    std::atomic<unsigned> idle_{0};
+    std::atomic<std::size_t> queued_{0};
+};
+
+}  // namespace
+
+// Walks the subtrees it takes from the pool, depth first with an explicit stack. A directory is
+// listed whole before any of its subdirectories is opened.
+class DirTree::Worker {
+public:
+    Worker(Pool& pool, std::atomic<std::uint64_t>& logged, std::size_t openBudget)
+        : pool_(pool), logged_(logged), openBudget_(std::max<std::size_t>(openBudget, 1)) {}
+
+    // Walks until the pool is empty; a failure (out of memory) stops the whole walk and is
+    // kept for the caller.
+    void run() {
+        try {
+            DirectoryReader reader;
+            reader_ = &reader;
+            Task task;
+            while (pool_.take(task)) walkTask(task);
+        } catch (...) {
+            failure_ = std::current_exception();
+            for (Frame& frame : stack_) release(frame);
+            pool_.stop();
+        }
+        reader_ = nullptr;
+        std::vector<Frame>().swap(stack_);
+        std::vector<Pending>().swap(pending_);
+    }
+
+    std::exception_ptr failure() const { return failure_; }
+
+private:
+    // A directory being walked: its descriptor (-1 when not kept open) and the children left.
+    struct Frame {
+        int fd;
+        Node* self;
+        Node* next;
+        Node* end;
+    };
+    struct Pending {
+        const char* name;
+        std::uint32_t length;
+    };
+
+    void walkTask(const Task& task) {
+        device_ = task.device;
+        list(task.fd, task.node);
+        if (task.node->childCount == 0) {
+            DirectoryReader::close(task.fd);
+            return;
+        }
+        // The task's own directory stays open to the end: an anchor for reopening.
+        stack_.assign(1, Frame{task.fd, task.node, task.node->children,
+                               task.node->children + task.node->childCount});
+        open_ = 1;
+        while (!stack_.empty()) {
+            std::size_t top = stack_.size() - 1;
+            Frame& frame = stack_[top];
+            if (frame.next != frame.end && pool_.hungry())
+                donate();
+            if (frame.next == frame.end) {
+                release(frame);
+                stack_.pop_back();
+                continue;
+            }
+            Node* child = frame.next++;
+            int fd = openChild(top, child->name);
+            if (frame.next == frame.end && top > 0)
+                release(frame);
+            if (fd < 0)
+                continue;
+            list(fd, child);
+            if (child->childCount == 0) {
+                DirectoryReader::close(fd);
+                continue;
+            }
+            if (open_ < openBudget_) {
+                ++open_;
+            } else {
+                DirectoryReader::close(fd);
+                fd = -1;
+            }
+            stack_.push_back(
+                Frame{fd, child, child->children, child->children + child->childCount});
+        }
+    }
+
+    void list(int fd, Node* node) {
+        pending_.clear();
+        reader_->readSubdirectories(fd, &Worker::collect, this);
+        if (pending_.empty())
+            return;
+        auto* children =
+            static_cast<Node*>(arena_.allocate(pending_.size() * sizeof(Node), alignof(Node)));
+        for (std::size_t i = 0; i < pending_.size(); ++i)
+            new (&children[i]) Node{pending_[i].name, nullptr, pending_[i].length, 0};
+        node->children = children;
+        node->childCount = static_cast<std::uint32_t>(pending_.size());
+        logged_.fetch_add(pending_.size(), std::memory_order_relaxed);
+    }
+
+    static void collect(void* self, const char* name, std::size_t length) {
+        auto& worker = *static_cast<Worker*>(self);
+        if (!storable(name, length))
+            return;
+        auto* copy = static_cast<char*>(worker.arena_.allocate(length + 1, 1));
+        std::memcpy(copy, name, length + 1);
+        worker.pending_.push_back(Pending{copy, static_cast<std::uint32_t>(length)});
+    }
+
+    // Opens a child of the frame at `index`; a frame without a descriptor is reached again
+    // from its nearest open ancestor, name by name.
+    int openChild(std::size_t index, const char* name) {
+        if (stack_[index].fd >= 0)
+            return DirectoryReader::openSubdirectory(stack_[index].fd, name, device_);
+        std::size_t anchor = index;
+        while (stack_[anchor].fd < 0) --anchor;
+        int fd = stack_[anchor].fd;
+        for (std::size_t level = anchor + 1; level <= index && fd >= 0; ++level) {
+            int next = DirectoryReader::openSubdirectory(fd, stack_[level].self->name, device_);
+            if (fd != stack_[anchor].fd)
+                DirectoryReader::close(fd);
+            fd = next;
+        }
+        if (fd < 0)
+            return -1;
+        int child = DirectoryReader::openSubdirectory(fd, name, device_);
+        DirectoryReader::close(fd);
+        return child;
+    }
+
+    // Hands the last children of the shallowest frames, the largest subtrees most likely,
+    // to the waiting workers.
+    void donate() {
+        for (std::size_t index = 0; index < stack_.size(); ++index) {
+            Frame& frame = stack_[index];
+            while (frame.next != frame.end) {
+                if (!pool_.hungry())
+                    return;
+                Node* child = --frame.end;
+                int fd = openChild(index, child->name);
+                if (fd >= 0)
+                    pool_.give(Task{fd, device_, child});
+            }
+        }
+    }
+
+    void release(Frame& frame) {
+        if (frame.fd < 0)
+            return;
+        DirectoryReader::close(frame.fd);
+        frame.fd = -1;
+        --open_;
+    }
+
+    Pool& pool_;
+    std::atomic<std::uint64_t>& logged_;
+    const std::size_t openBudget_;
+    DirectoryReader* reader_ = nullptr;
+    Arena arena_;
+    std::vector<Frame> stack_;
+    std::vector<Pending> pending_;
+    std::uint64_t device_ = 0;
+    std::size_t open_ = 0;
+    std::exception_ptr failure_;
+};
+
+DirTree::DirTree(std::vector<DirTreeRoot> roots)
+    : roots_(std::move(roots)), rootNodes_(std::make_unique<Node[]>(roots_.size())) {}
+
+DirTree::~DirTree() = default;
+
+unsigned DirTree::defaultWorkers() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
+    workers = std::max(1u, workers);
+    if (openPerWorker == 0)
+        openPerWorker = std::max<std::size_t>(4, DirectoryReader::openFileLimit() / 2 / workers);
+    Pool pool(workers);
+    for (std::size_t i = 0; i < roots_.size(); ++i) {
+        if (roots_[i].native.isEmpty())
+            continue;
+        DirectoryReader::Opened root = DirectoryReader::openRoot(roots_[i].native.constData());
+        if (root.fd >= 0)
+            pool.give(Task{root.fd, root.device, &rootNodes_[i]});
+    }
+    workers_.clear();
+    for (unsigned i = 0; i < workers; ++i)
+        workers_.push_back(std::make_unique<Worker>(pool, dirsLogged_, openPerWorker));
+    std::vector<std::thread> threads;
+    threads.reserve(workers - 1);
+    try {
+        for (unsigned i = 1; i < workers; ++i)
+            threads.emplace_back([worker = workers_[i].get()] { worker->run(); });
+    } catch (const std::system_error&) {
+        pool.limitWorkers(static_cast<unsigned>(threads.size()) + 1);
+    }
+    workers_[0]->run();
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& worker : workers_) {
+        if (worker->failure())
+            std::rethrow_exception(worker->failure());
+    }
+}
+
+void DirTree::forEachPath(void (*sink)(void* context, std::string_view path), void* context) const {
+    struct Level {
+        const Node* next;
+        const Node* end;
+        std::size_t base;
+    };
+    std::vector<Level> levels;
+    std::string path;
+    for (std::size_t i = 0; i < roots_.size(); ++i) {
+        const Node& root = rootNodes_[i];
+        if (root.childCount == 0)
+            continue;
+        path.assign(roots_[i].path.constData(), roots_[i].path.size());
+        levels.push_back(Level{root.children, root.children + root.childCount, path.size()});
+        while (!levels.empty()) {
+            Level& level = levels.back();
+            if (level.next == level.end) {
+                levels.pop_back();
+                continue;
+            }
+            const Node* node = level.next++;
+            path.resize(level.base);
+            path.append(node->name, node->nameLength);
+            sink(context, path);
+            if (node->childCount != 0) {
+                path += '\\';
+                levels.push_back(
+                    Level{node->children, node->children + node->childCount, path.size()});
+            }
+        }
+    }
+}
+
+}  // namespace zelkor

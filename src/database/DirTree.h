@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace zelkor {
+
+// One tree to walk: its drive-letter path with a trailing backslash ("c:\", "c:\usr\") and the
+// native directory behind it (empty when the drive has none, which walks nothing).
+struct DirTreeRoot {
+    QByteArray path;
+    QByteArray native;
+};
+
+// The walk below directories. Every directory found is kept by name only; the paths come out
+// afterwards in the order of the sequential depth-first walk: the roots in order, on each a
+// directory, then everything below it, then the next one at its level, each level in the order
+// the file system lists it. Subtrees are listed on worker threads; since each directory is
+// listed once and its children keep their listed order, the result is the same for any number
+// of workers. Every failure inside the walk is ignored: a directory that cannot be listed adds
+// nothing below it.
+class DirTree {
+public:
+    explicit DirTree(std::vector<DirTreeRoot> roots);
+    ~DirTree();
+    DirTree(const DirTree&) = delete;
+    DirTree& operator=(const DirTree&) = delete;
+
+    // Walks every root and returns when all are done; the calling thread is one of the
+    // `workers`. `openPerWorker` bounds the directories a worker keeps open (0: a share of the
+    // process's file limit); deeper ones are opened again from an open ancestor when needed.
+    // Call it once. Throws what stopped it (out of memory).
+    void walk(unsigned workers, std::size_t openPerWorker = 0);
+
+    // The directories found so far; read it from any thread while walk() runs.
+    std::uint64_t dirsLogged() const { return dirsLogged_.load(std::memory_order_relaxed); }
+
+    // After walk(): calls sink(path) for every directory found, in the sequential order.
+    template <class Sink>
+    void forEachPath(Sink&& sink) const {
+        using S = std::remove_reference_t<Sink>;
+        forEachPath([](void* s, std::string_view path) { (*static_cast<S*>(s))(path); },
+                    const_cast<void*>(static_cast<const void*>(&sink)));
+    }
+    void forEachPath(void (*sink)(void* context, std::string_view path), void* context) const;
+
+    // A worker count that suits this machine.
+    static unsigned defaultWorkers();
+
+    struct Node;
+    class Worker;
+
+private:
+    std::vector<DirTreeRoot> roots_;
+    std::unique_ptr<Node[]> rootNodes_;
+    std::vector<std::unique_ptr<Worker>> workers_;  // they own the nodes they found
+    std::atomic<std::uint64_t> dirsLogged_{0};
+};
+
+}  // namespace zelkor

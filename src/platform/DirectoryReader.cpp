@@ -1,0 +1,115 @@
+#include "platform/DirectoryReader.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace zelkor {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 32 * 1024;
+constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// openat2 refuses a mount crossing in the kernel (and does not trigger an automount), which
+// saves a stat per directory. Kernels before 5.6 and some sandboxes lack it.
+std::atomic<bool> openat2Missing{false};
+
+int openBelow(int parent, const char* name) {
+    open_how how{};
+    how.flags = kOpenFlags;
+    how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    int fd;
+    do {
+        fd = static_cast<int>(syscall(SYS_openat2, parent, name, &how, sizeof how));
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+DirectoryReader::DirectoryReader() : buffer_(new char[kBufferSize]) {}
+
+DirectoryReader::~DirectoryReader() = default;
+
+DirectoryReader::Opened DirectoryReader::openRoot(const char* nativePath) {
+    Opened root;
+    root.fd = ::open(nativePath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root.fd < 0)
+        return root;
+    struct stat st;
+    if (fstat(root.fd, &st) != 0) {
+        ::close(root.fd);
+        root.fd = -1;
+        return root;
+    }
+    root.device = st.st_dev;
+    return root;
+}
+
+int DirectoryReader::openSubdirectory(int parent, const char* name, std::uint64_t device) {
+    if (!openat2Missing.load(std::memory_order_relaxed)) {
+        int fd = openBelow(parent, name);
+        if (fd >= 0 || errno != ENOSYS)
+            return fd;
+        openat2Missing.store(true, std::memory_order_relaxed);
+    }
+    int fd = ::openat(parent, name, kOpenFlags);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_dev != device) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void DirectoryReader::close(int fd) {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::size_t DirectoryReader::openFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 1024;
+    return limit.rlim_cur == RLIM_INFINITY ? std::size_t{1} << 20
+                                           : static_cast<std::size_t>(limit.rlim_cur);
+}
+
+void DirectoryReader::readSubdirectories(int fd, DirectorySink onDirectory, void* context) {
+    char* buffer = buffer_.get();
+    for (;;) {
+        ssize_t got = getdents64(fd, buffer, kBufferSize);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return;
+        for (ssize_t at = 0; at < got;) {
+            auto* entry = reinterpret_cast<dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.')  // ".", ".." and hidden names
+                continue;
+            bool isDirectory = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat st;
+                isDirectory = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0 &&
+                              S_ISDIR(st.st_mode);
+            }
+            if (isDirectory)
+                onDirectory(context, name, std::strlen(name));
+        }
+    }
+}
+
+}  // namespace zelkor

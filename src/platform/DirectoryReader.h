@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace zelkor {
+
+// The listing primitives of the tree walk. A directory is opened relative to its open parent,
+// so no path length limit applies; a symbolic link is never followed and a walk never enters
+// another mounted file system. One reader per thread: it owns the entry buffer.
+class DirectoryReader {
+public:
+    DirectoryReader();
+    ~DirectoryReader();
+    DirectoryReader(const DirectoryReader&) = delete;
+    DirectoryReader& operator=(const DirectoryReader&) = delete;
+
+    // An open directory of a walk, and the file system the walk stays on.
+    struct Opened {
+        int fd = -1;
+        std::uint64_t device = 0;
+    };
+
+    // Opens the root of a walk (a native path); fd -1 when it cannot be opened.
+    static Opened openRoot(const char* nativePath);
+    // Opens the subdirectory `name` of `parent`; -1 when it cannot be opened, is a symbolic
+    // link, or is the mount point of another file system.
+    static int openSubdirectory(int parent, const char* name, std::uint64_t device);
+    static void close(int fd);
+    // How many files this process may hold open at once.
+    static std::size_t openFileLimit();
+
+    // Calls onDirectory(context, name, length) for each visible subdirectory of `fd` (hidden:
+    // a name that begins with "."), in the order the file system lists them. The name is
+    // NUL-terminated and valid only during the call. A failure part-way keeps what was read.
+    using DirectorySink = void (*)(void* context, const char* name, std::size_t length);
+    void readSubdirectories(int fd, DirectorySink onDirectory, void* context);
+
+private:
+    std::unique_ptr<char[]> buffer_;
+};
+
+}  // namespace zelkor

@@ -1,0 +1,294 @@
+#include "windows/FindDialog.h"
+
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
+
+#include "launch/DirectoryOpener.h"
+#include "platform/Messages.h"
+#include "platform/desktop/Twips.h"
+#include "settings/LiveSettings.h"
+#include "windows/EdgeResize.h"
+#include "windows/ResultsAccess.h"
+#include "windows/SearchBarAccess.h"
+#include "windows/SelectedRows.h"
+#include "windows/SelectionAcrossRemovals.h"
+
+namespace zelkor {
+
+namespace {
+
+// Geometry in twips.
+constexpr int kInitialWidth = 4560;
+constexpr int kInitialHeight = 2175;
+constexpr int kInitialListWidth = 4575;
+constexpr int kInitialListHeight = 1815;
+constexpr int kButtonTop = 1920;
+constexpr int kButtonHeight = 255;
+constexpr int kOpenAllLeft = 0, kOpenAllWidth = 1485;
+constexpr int kSelectAllLeft = 1545, kSelectAllWidth = 1380;
+constexpr int kDosHereLeft = 3000, kDosHereWidth = 1515;
+constexpr int kButtonGap = 100;
+constexpr int kBottomMargin = 25;
+// The buttons' widths; the gaps between them do not count.
+constexpr int kMinimumWidth = kOpenAllWidth + kSelectAllWidth + kDosHereWidth;
+// Sideways scrolling reaches this far beyond the list's first width, in pixels.
+constexpr int kExtentBeyondList = 200;
+constexpr int kBorderPixels = 4;
+
+const QString kMultiplePrompts = QStringLiteral("Multiple Dos Prompt Launch Not Supported");
+
+QRect twipsToPixels(int left, int top, int width, int height) {
+    return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
+                 twipsToPixelsY(height));
+}
+
+// Every entry as wide as the horizontal extent, so the list scrolls sideways that far.
+class ExtentDelegate : public QStyledItemDelegate {
+public:
+    ExtentDelegate(int extentPixels, QObject* parent)
+        : QStyledItemDelegate(parent), extent_(extentPixels) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(extent_);
+        return size;
+    }
+
+private:
+    int extent_;
+};
+
+bool isTypeAheadKey(int code) {
+    return (code >= kVkA && code <= kVkZ) || code == kVkSpace || (code >= kVk0 && code <= kVk9);
+}
+
+}  // namespace
+
+FindDialog::FindDialog(FindDialogServices services, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
+      services_(std::move(services)),
+      findBox_(new QListView(this)),
+      openAll_(new QPushButton(QStringLiteral("Open &All Selected"), this)),
+      selectAll_(new QPushButton(QStringLiteral("&Select All"), this)),
+      dosHere_(new QPushButton(QStringLiteral("&Dos Prompt Here"), this)) {
+    setObjectName(QStringLiteral("FindDialog"));
+    findBox_->setObjectName(QStringLiteral("FindBox"));
+    openAll_->setObjectName(QStringLiteral("OpenAll"));
+    selectAll_->setObjectName(QStringLiteral("SelectAll"));
+    dosHere_->setObjectName(QStringLiteral("DosHere"));
+
+    findBox_->setModel(&services_.results.model());
+    findBox_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    findBox_->setUniformItemSizes(true);
+    findBox_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    findBox_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    const double listWidthPixels = kInitialListWidth / TwipsPerPixelX();
+    findBox_->setItemDelegate(new ExtentDelegate(
+        static_cast<int>(std::nearbyint(listWidthPixels + kExtentBeyondList)), findBox_));
+    dosHere_->setEnabled(false);
+
+    resize(twipsToPixelsX(kInitialWidth), twipsToPixelsY(kInitialHeight));
+    findBox_->setGeometry(twipsToPixels(0, 0, kInitialListWidth, kInitialListHeight));
+    openAll_->setGeometry(twipsToPixels(kOpenAllLeft, kButtonTop, kOpenAllWidth, kButtonHeight));
+    selectAll_->setGeometry(
+        twipsToPixels(kSelectAllLeft, kButtonTop, kSelectAllWidth, kButtonHeight));
+    dosHere_->setGeometry(twipsToPixels(kDosHereLeft, kButtonTop, kDosHereWidth, kButtonHeight));
+    new EdgeResize(*this, kBorderPixels);
+
+    for (QWidget* control : {static_cast<QWidget*>(findBox_), static_cast<QWidget*>(openAll_),
+                             static_cast<QWidget*>(selectAll_), static_cast<QWidget*>(dosHere_)}) {
+        control->installEventFilter(this);
+    }
+    findBox_->viewport()->installEventFilter(this);
+
+    connect(findBox_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FindDialog::updateDosPromptState);
+    connect(findBox_, &QAbstractItemView::doubleClicked, this, [this] { DirSelect(1); });
+    connect(openAll_, &QPushButton::clicked, this, [this] { DirSelect(1); });
+    connect(selectAll_, &QPushButton::clicked, this, &FindDialog::Select_All);
+    connect(dosHere_, &QPushButton::clicked, this, [this] { DirSelect(2); });
+}
+
+void FindDialog::Ontop() {
+    const bool shown = isVisible();
+    const QPoint place = pos();
+    setWindowFlag(Qt::WindowStaysOnTopHint, topmost_);
+    move(place);
+    if (shown)
+        show();
+}
+
+void FindDialog::Invalidate() {
+    // Placing the window against the search bar needs the bar's geometry, which this window
+    // is not given yet; until then it stays where the window system put it.
+}
+
+void FindDialog::DirSelect(int LM) {
+    const std::vector<RowSpan> selected = selectedRowSpans(*findBox_->selectionModel());
+    if (LM == 1) {
+        // Paths first: a launch may report a failure in a message box, and the list may change
+        // while it is open.
+        QList<QByteArray> paths;
+        for (const RowSpan& span : selected) {
+            for (int row = span.first; row <= span.last; ++row) {
+                paths.append(services_.results.pathAt(row));
+            }
+        }
+        for (const QByteArray& path : paths) services_.opener.OpenDirectory(path);
+    } else if (selected.size() > 1 || (selected.size() == 1 && selected.front().size() > 1)) {
+        services_.messages.show(kMultiplePrompts);
+    } else if (selected.size() == 1) {
+        services_.opener.OpenDosPrompt(services_.results.pathAt(selected.front().first));
+    }
+    if (services_.settings.isOn(Option::ClearAfterLaunch))
+        services_.searchBar.setSearchText({});
+}
+
+void FindDialog::Select_All() {
+    const QAbstractItemModel& model = *findBox_->model();
+    const int rows = model.rowCount();
+    if (rows == 0)
+        return;
+    findBox_->selectionModel()->select(
+        QItemSelection(model.index(0, 0), model.index(rows - 1, model.columnCount() - 1)),
+        QItemSelectionModel::Select);
+}
+
+void FindDialog::showResults() {
+    show();
+    raise();
+    activateWindow();
+    findBox_->setFocus(Qt::OtherFocusReason);
+    const QModelIndex first = findBox_->model()->index(0, 0);
+    if (first.isValid()) {
+        findBox_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
+        findBox_->scrollToTop();
+    }
+}
+
+void FindDialog::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+// W and H are the window's outer size in twips; the list takes the whole width, the buttons
+// the row below it.
+void FindDialog::layoutControls() {
+    const double W = width() * TwipsPerPixelX();
+    const double H = height() * TwipsPerPixelY();
+    const double listHeight = std::max(0.0, H - kButtonHeight - kButtonGap - kBottomMargin);
+    findBox_->setGeometry(0, 0, width(), twipsToPixelsY(listHeight));
+
+    const int top = twipsToPixelsY(H - kButtonHeight - kButtonGap - kBottomMargin);
+    const int selectAllLeft = kOpenAllLeft + kOpenAllWidth + kButtonGap;
+    const int dosHereLeft = selectAllLeft + kSelectAllWidth + kButtonGap;
+    openAll_->move(twipsToPixelsX(kOpenAllLeft), top);
+    selectAll_->move(twipsToPixelsX(selectAllLeft), top);
+    dosHere_->move(twipsToPixelsX(dosHereLeft), top);
+
+    if (W < kMinimumWidth) {
+        // Rounded up, so the pixels never fall short of the minimum.
+        resize(static_cast<int>(std::ceil(kMinimumWidth / TwipsPerPixelX())), height());
+    }
+    Invalidate();
+}
+
+// The DOS prompt command is offered while the list has a current entry and fewer than two
+// entries are selected.
+void FindDialog::updateDosPromptState() {
+    if (narrowing_)
+        return;
+    bool enabled = false;
+    if (findBox_->selectionModel()->currentIndex().isValid()) {
+        int selected = 0;
+        for (const RowSpan& span : selectedRowSpans(*findBox_->selectionModel())) {
+            selected += span.size();
+            if (selected >= 2)
+                break;
+        }
+        enabled = selected < 2;
+    }
+    dosHere_->setEnabled(enabled);
+    findDosPromptVisible_ = enabled;
+}
+
+void FindDialog::previewKey(const VirtualKey& key) {
+    if (key.code == kVkEscape)
+        services_.appKey(key.code, key.mask);
+}
+
+bool FindDialog::findBoxKeyDown(const VirtualKey& key) {
+    if (key.code == kVkReturn) {
+        DirSelect(1);
+        typeAheadText_.clear();
+        return true;
+    }
+    if (key.code >= kVkF1 && key.code <= kVkF12) {
+        services_.appKey(key.code, key.mask);
+        return false;
+    }
+    if (isTypeAheadKey(key.code)) {
+        if (key.mask & kCtrlMask) {
+            services_.appKey(key.code, key.mask);
+            return false;  // the list's own Ctrl keys (select all, copy) go on
+        }
+        if (services_.searchBar.searchText().contains(u'|')) {
+            services_.appKey(key.code, key.mask);
+        } else {
+            typeAhead(key);
+        }
+        return true;  // no first-letter search: every entry begins with its drive
+    }
+    typeAheadText_.clear();
+    services_.appKey(key.code, key.mask);
+    return false;
+}
+
+void FindDialog::typeAhead(const VirtualKey& key) {
+    if (typeAheadText_.isEmpty())
+        typeAheadText_ = services_.searchBar.searchText();
+    const bool plainLetter = key.mask == 0 && key.code >= kVkA && key.code <= kVkZ;
+    typeAheadText_ += QChar(plainLetter ? key.code + 32 : key.code);
+    services_.searchBar.setSearchText(typeAheadText_);
+    // Narrowing removes entries but changes no selection, so the DOS prompt state stays.
+    narrowing_ = true;
+    const QString text = typeAheadText_;
+    keepSelectionAcrossRemovals(*findBox_->selectionModel(),
+                                [&] { services_.results.narrow(text); });
+    narrowing_ = false;
+}
+
+bool FindDialog::isControl(const QObject* object) const {
+    return object == findBox_ || object == openAll_ || object == selectAll_ || object == dosHere_;
+}
+
+bool FindDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isControl(watched)) {
+        const VirtualKey key = toVirtualKey(*static_cast<QKeyEvent*>(event));
+        previewKey(key);
+        return watched == findBox_ && findBoxKeyDown(key);
+    }
+    if (watched == findBox_->viewport()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+            type == QEvent::MouseButtonDblClick) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::RightButton)
+                return false;
+            // The menu opens on the press and leaves the selection alone.
+            if (type == QEvent::MouseButtonPress && resultsMenu_) {
+                resultsMenu_(mouse->globalPosition().toPoint());
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace zelkor

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "platform/desktop/VirtualKeys.h"
+#include "windows/HotKeyHook.h"
+
+class QListView;
+class QPoint;
+class QPushButton;
+
+namespace zelkor {
+
+class DirectoryOpener;
+class LiveSettings;
+class MessageService;
+class ResultsAccess;
+class SearchBarAccess;
+
+struct FindDialogServices {
+    ResultsAccess& results;
+    DirectoryOpener& opener;
+    SearchBarAccess& searchBar;
+    const LiveSettings& settings;
+    MessageService& messages;
+    AppKeyHook appKey;
+};
+
+// The results window: the list of found directories, with commands to open them, to start a
+// terminal in one, to select them all, and narrowing by letters typed into the list.
+class FindDialog : public QWidget {
+    Q_OBJECT
+
+public:
+    // Opens the results menu at a global position.
+    using ResultsMenuHook = std::function<void(const QPoint& globalPos)>;
+
+    explicit FindDialog(FindDialogServices services, QWidget* parent = nullptr);
+
+    void Ontop();
+    void Invalidate();
+    // 1 opens every selected entry; any other value starts a terminal in the selected one.
+    void DirSelect(int LM);
+    void Select_All();
+
+    // Shows the window active, with the focus in the list and its first entry selected.
+    void showResults();
+    // Whether the results menu offers its terminal command; it follows the DosHere button.
+    bool findDosPromptVisible() const { return findDosPromptVisible_; }
+    void setResultsMenuHook(ResultsMenuHook hook) { resultsMenu_ = std::move(hook); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutControls();
+    void updateDosPromptState();
+    // Keys for the window as a whole, before the focused control has them.
+    void previewKey(const VirtualKey& key);
+    // Type-ahead in the list; true when the key is used up.
+    bool findBoxKeyDown(const VirtualKey& key);
+    void typeAhead(const VirtualKey& key);
+    bool isControl(const QObject* object) const;
+
+    FindDialogServices services_;
+    ResultsMenuHook resultsMenu_;
+    QListView* findBox_;
+    QPushButton* openAll_;
+    QPushButton* selectAll_;
+    QPushButton* dosHere_;
+    QString typeAheadText_;
+    bool topmost_ = false;  // read by Ontop only; nothing sets it
+    bool findDosPromptVisible_ = true;
+    bool narrowing_ = false;
+};
+
+}  // namespace zelkor
