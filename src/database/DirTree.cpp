@@ -308,8 +308,10 @@ DirTree::DirTree(std::vector<DirTreeRoot> roots)
 
 DirTree::~DirTree() = default;
 
+// With cold caches a walk mostly waits for the disk; twice the processors keep it busy, and
+// with warm caches they cost nothing.
 unsigned DirTree::defaultWorkers() {
-    return std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(2 * std::thread::hardware_concurrency(), 2u, 64u);
 }
 
 void DirTree::walk(unsigned workers, std::size_t openPerWorker) {

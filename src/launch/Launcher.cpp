@@ -19,8 +19,9 @@ void Launcher::OpenDirectory(const QByteArray& path) {
     if (!settings_.isOn(Option::UseExplorer) &&
         settings_.customFileManagerPath().trimmed().isEmpty()) {
         messages_.show(
-            QStringLiteral("OpenDirectory Error: no custom file manager is set. Set "
-                           "CustomFileManagerPath, or tick \"Use Window Explorer\"."));
+            QStringLiteral("Cannot open a directory: no custom file manager is set. "
+                           "Set CustomFileManagerPath, or tick \"Use Window "
+                           "Explorer\"."));
     } else {
         starter_.start(openDirectoryCommandLine(settings_, programFolder_, path));
     }

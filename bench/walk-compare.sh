@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# bench/walk-compare.sh [WORKDIR]
+# Times the rebuild as a whole process (zelkor-find --update, the data file written) against
+# fd and the single-thread floor walkfloor on one make-tree.sh tree, in one hyperfine call:
+# warm caches with all workers and with one, and cold caches (drop_caches before each run,
+# needs root), then prints each figure as a ratio to its anchor. Peak memory comes from
+# /usr/bin/time: the rebuild against the same process with no drive selected (its idle size),
+# as a share of the data file written.
+# Env: TREE_N (200000), RUNS (10), WARMUP (2), COLD (1; 0 skips the cold runs), BUILD_DIR
+# (build), BENCH_DATA (the folder of make-tree.sh and walkfloor.cpp; default ../shared/bench).
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+work=${1:-/tmp/zelkor-walk-compare}
+tree_n=${TREE_N:-200000}
+runs=${RUNS:-10}
+warmup=${WARMUP:-2}
+cold=${COLD:-1}
+build=${BUILD_DIR:-build}
+[[ $build = /* ]] || build=$repo/$build
+
+find_generators() {
+    local dir
+    for dir in "${BENCH_DATA:-}" "$repo/../shared/bench" "$repo/../../shared/bench" /work/shared/bench; do
+        [ -n "$dir" ] && [ -x "$dir/make-tree.sh" ] && { echo "$dir"; return; }
+    done
+    echo "walk-compare.sh: make-tree.sh not found; set BENCH_DATA" >&2
+    exit 2
+}
+generators=$(find_generators)
+
+missing=()
+command -v hyperfine >/dev/null || missing+=(hyperfine)
+command -v fdfind >/dev/null || missing+=(fd-find)
+[ -x /usr/bin/time ] || missing+=(time)
+if ((${#missing[@]})); then
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+if ((cold)) && [ "$(id -u)" -ne 0 ]; then
+    echo "walk-compare.sh: cold runs need root (drop_caches); running warm only" >&2
+    cold=0
+fi
+
+find_bin=$build/src/zelkor-find
+[ -x "$find_bin" ] || BUILD_DIR=$build "$repo/scripts/build.sh" >/dev/null
+
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+tree=$work/tree-$tree_n
+[ -d "$tree" ] || "$generators/make-tree.sh" "$tree_n" "$tree"
+floor=$work/walkfloor
+[ -x "$floor" ] || g++ -O2 -o "$floor" "$generators/walkfloor.cpp"
+
+# A program folder of its own, so that the user's drive map and settings stay untouched; the
+# tree is drive t.
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/zelkor"
+printf '[Drives]\nt=%s\n' "$tree" > "$XDG_CONFIG_HOME/zelkor/drives.ini"
+
+data=$work/dir.dat
+update="$find_bin --update All --drives t --data $data"
+drop="sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
+
+names=(zelkor fd zelkor-j1 fd-j1 walkfloor)
+commands=("$update" "fdfind -t d --no-ignore . $tree" "$update --jobs 1"
+          "fdfind -t d --no-ignore -j1 . $tree" "$floor $tree $work/walkfloor.dat")
+prepares=(true true true true true)
+if ((cold)); then
+    names+=(zelkor-cold fd-cold)
+    commands+=("$update" "fdfind -t d --no-ignore . $tree")
+    prepares+=("$drop" "$drop")
+fi
+
+args=()
+for i in "${!commands[@]}"; do
+    args+=(--prepare "${prepares[$i]}" -n "${names[$i]}" "${commands[$i]}")
+done
+json=$work/walk.json
+hyperfine -N -w "$warmup" -r "$runs" --export-json "$json" "${args[@]}"
+
+python3 - "$json" <<'EOF'
+import json, sys
+results = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
+def ratio(a, b):
+    if a in results and b in results:
+        print(f"  {a:<12} / {b:<10} = {results[a] / results[b]:.2f}  "
+              f"({results[a]:.3f} s / {results[b]:.3f} s, medians)")
+print("Ratios:")
+ratio("zelkor", "fd")
+ratio("zelkor-j1", "fd-j1")
+ratio("zelkor-j1", "walkfloor")
+ratio("zelkor-cold", "fd-cold")
+EOF
+
+# Peak memory: the rebuild against the same process walking nothing.
+idle_kb=$(/usr/bin/time -f %M $find_bin --update All --drives "" --data "$work/empty.dat" 2>&1 >/dev/null | tail -1)
+peak_kb=$(/usr/bin/time -f %M $update 2>&1 >/dev/null | tail -1)
+file_bytes=$(stat -c %s "$data")
+python3 - "$idle_kb" "$peak_kb" "$file_bytes" <<'EOF'
+import sys
+idle, peak, size = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+print(f"Memory: peak {peak} KB, idle {idle} KB, data file {size / 1024:.0f} KB: "
+      f"(peak - idle) / file = {(peak - idle) * 1024 / size:.2f}")
+EOF
+
+# The list does not depend on the number of workers.
+$update >/dev/null
+$update --jobs 1 --data "$work/one-worker.dat" >/dev/null
+cmp "$data" "$work/one-worker.dat" && echo "Data file: the same bytes with all workers and with one"

@@ -1,0 +1,53 @@
+#include "database/BackgroundRanks.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "database/PathList.h"
+
+namespace zelkor {
+
+struct BackgroundRanks::Job {
+    std::shared_ptr<const PathList> list;  // kept alive so that its address stays unique
+    std::atomic<bool> cancel{false};
+    mutable std::mutex mutex;
+    mutable std::condition_variable doneChanged;
+    bool done = false;
+    std::shared_ptr<const PathRanks> ranks;
+};
+
+BackgroundRanks::~BackgroundRanks() {
+    if (job_)
+        job_->cancel = true;
+}
+
+void BackgroundRanks::start(std::shared_ptr<const PathList> list) {
+    if (job_)
+        job_->cancel = true;
+    job_ = std::make_shared<Job>();
+    job_->list = std::move(list);
+    std::thread([job = job_] {
+        std::shared_ptr<const PathRanks> ranks = rankPaths(*job->list, job->cancel);
+        std::lock_guard lock(job->mutex);
+        job->ranks = std::move(ranks);
+        job->done = true;
+        job->doneChanged.notify_all();
+    }).detach();
+}
+
+std::shared_ptr<const PathRanks> BackgroundRanks::ready(const PathList& list) const {
+    if (!job_ || job_->list.get() != &list)
+        return nullptr;
+    std::lock_guard lock(job_->mutex);
+    return job_->ranks;
+}
+
+void BackgroundRanks::wait() const {
+    if (!job_)
+        return;
+    std::unique_lock lock(job_->mutex);
+    job_->doneChanged.wait(lock, [&] { return job_->done; });
+}
+
+}  // namespace zelkor

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zelkor {
+
+class PathList;
+
+// The data file: one line per path, the path between double quotes, ended by CR LF; an empty
+// list is a file of zero bytes.
+//
+// Reading takes fields: leading spaces are skipped; a quoted field runs to its closing
+// quote, commas included, and whatever follows that quote up to the next comma or line end
+// is dropped; an unquoted field runs to the next comma or line end. CR, LF and CR LF all end
+// a line, and a quoted field whose closing quote is missing ends at the line end, so one
+// damaged line never swallows the lines after it. Empty fields name no directory and are
+// skipped. Every other byte (NUL, invalid UTF-8) is kept as it is.
+void parseDataFile(std::string_view bytes, PathList& list);
+
+// The data file's lines for paths [first, last) of the list.
+void formatDataFile(const PathList& list, std::size_t first, std::size_t last, std::string& out);
+
+// Appends the paths of the file to `list`; on failure returns the reason and leaves the list
+// as it was.
+std::optional<QString> readDataFile(const QString& fileName, PathList& list);
+
+// Replaces the file with the list's lines atomically: on any failure the previous file stays
+// whole and the reason is returned.
+std::optional<QString> writeDataFile(const QString& fileName, const PathList& list);
+
+}  // namespace zelkor

@@ -1,0 +1,147 @@
+#include "database/DirectoryRebuild.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
+#include <exception>
+#include <stdexcept>
+#include <thread>
+
+#include "database/DirTree.h"
+#include "database/PathList.h"
+#include "database/RebuildScope.h"
+#include "database/RebuildWindows.h"
+#include "platform/Messages.h"
+#include "settings/LiveSettings.h"
+
+namespace zelkor {
+
+namespace {
+
+constexpr int kProgressIntervalMs = 50;
+
+// The new list: the kept paths of the old one, then every directory walked.
+std::shared_ptr<const PathList> buildList(const RebuildScope& scope, const PathList* old,
+                                          DirTree& tree, unsigned workers) {
+    tree.walk(workers);
+    auto list = std::make_shared<PathList>();
+    if (old && !scope.all()) {
+        for (std::size_t i = 0; i < old->size(); ++i) {
+            std::string_view path = old->path(i);
+            if (scope.keeps(path))
+                list->append(path);
+        }
+    }
+    tree.forEachPath([&](std::string_view path) { list->append(path); });
+    return list;
+}
+
+// Stands in for the windows of a rebuild run without any.
+class NoWindows : public RebuildWindows {
+public:
+    void setBusyPointer(bool) override {}
+    void hideForRebuild() override {}
+    void showProgress() override {}
+    void showDirsLogged(std::uint64_t) override {}
+    void closeProgress() override {}
+    void showSearchBar() override {}
+};
+
+}  // namespace
+
+DirectoryRebuild::DirectoryRebuild(RebuildServices services, RebuildTarget& target)
+    : services_(services),
+      target_(target),
+      noWindows_(std::make_unique<NoWindows>()),
+      windows_(noWindows_.get()),
+      workers_(DirTree::defaultWorkers()) {}
+
+void DirectoryRebuild::setWindows(RebuildWindows* windows) {
+    windows_ = windows ? windows : noWindows_.get();
+}
+
+DirectoryRebuild::~DirectoryRebuild() = default;
+
+std::uint64_t DirectoryRebuild::DirsLogged() const {
+    return walking_ ? walking_->dirsLogged() : dirsLogged_;
+}
+
+void DirectoryRebuild::UpdateAll(const QString& drives) {
+    if (running_) {
+        services_.messages.show(kRebuildRunning);
+        return;
+    }
+    running_ = true;
+    windows_->setBusyPointer(true);
+    try {
+        std::shared_ptr<const PathList> list = rebuild(drives);
+        windows_->closeProgress();
+        windows_->setBusyPointer(false);
+        if (RebuildScope(drives).all())
+            target_.Clear();
+        target_.setDirList(std::move(list));
+        target_.WriteData();
+        windows_->showSearchBar();
+    } catch (const std::exception& failure) {
+        services_.messages.show(QStringLiteral("UpdateAll:  Error - ") +
+                                QString::fromLocal8Bit(failure.what()));
+        windows_->closeProgress();
+        windows_->showSearchBar();
+        windows_->setBusyPointer(false);
+    }
+    running_ = false;
+}
+
+// Walks on a thread of its own while this one runs events; the progress window polls the
+// counter instead of hearing of every directory.
+std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives) {
+    const RebuildScope scope(drives);
+    std::shared_ptr<const PathList> old = target_.dirList();
+    DirTree tree(scope.roots(services_.settings.selectedDrives(), services_.drives));
+
+    windows_->hideForRebuild();
+    dirsLogged_ = 0;
+    windows_->showProgress();
+
+    std::shared_ptr<const PathList> list;
+    std::exception_ptr failure;
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+    auto work = [&] {
+        try {
+            list = buildList(scope, old.get(), tree, workers_);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done.store(true, std::memory_order_release);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    };
+
+    walking_ = &tree;
+    struct Reset {
+        const DirTree*& walking;
+        ~Reset() { walking = nullptr; }
+    } reset{walking_};
+    if (QCoreApplication::instance()) {
+        QTimer progress;
+        QObject::connect(&progress, &QTimer::timeout, &loop, [&] {
+            windows_->showDirsLogged(tree.dirsLogged());
+            if (done.load(std::memory_order_acquire))
+                loop.quit();
+        });
+        progress.start(kProgressIntervalMs);
+        std::thread walker(work);
+        loop.exec();
+        walker.join();
+    } else {
+        work();  // no event loop to keep running
+    }
+    dirsLogged_ = tree.dirsLogged();
+    windows_->showDirsLogged(dirsLogged_);
+    if (failure)
+        std::rethrow_exception(failure);
+    return list;
+}
+
+}  // namespace zelkor

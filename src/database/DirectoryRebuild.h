@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace zelkor {
+
+class DirTree;
+class DriveService;
+class LiveSettings;
+class MessageService;
+class PathList;
+class RebuildWindows;
+
+// What a rebuild reads and replaces in the directory database.
+class RebuildTarget {
+public:
+    virtual ~RebuildTarget() = default;
+    // The list as it is; searches keep answering from it while the rebuild runs, and the
+    // rebuild reads it from another thread.
+    virtual std::shared_ptr<const PathList> dirList() const = 0;
+    // Empties the list and the search terms.
+    virtual void Clear() = 0;
+    virtual void setDirList(std::shared_ptr<const PathList> list) = 0;
+    virtual void WriteData() = 0;
+};
+
+struct RebuildServices {
+    DriveService& drives;
+    MessageService& messages;
+    const LiveSettings& settings;
+};
+
+// The rebuild of the directory list: walks the selected drives (or one drive) and writes the
+// data file anew. The walk runs on worker threads while the user-interface thread keeps
+// handling events and the progress window counts up; UpdateAll returns when it is over.
+// The list in use changes only at the end, in one step, so a search meanwhile answers from
+// the list as it was; a rebuild asked for meanwhile is refused.
+class DirectoryRebuild {
+public:
+    DirectoryRebuild(RebuildServices services, RebuildTarget& target);
+    ~DirectoryRebuild();
+
+    // The windows to hide, show and point at; without them a rebuild shows nothing.
+    void setWindows(RebuildWindows* windows);
+
+    // drives: "All" or one drive letter.
+    void UpdateAll(const QString& drives);
+
+    bool running() const { return running_; }
+    // The directories found by the rebuild running now, else by the last one.
+    std::uint64_t DirsLogged() const;
+    void setWorkers(unsigned workers) { workers_ = workers; }
+
+private:
+    std::shared_ptr<const PathList> rebuild(const QString& drives);
+
+    RebuildServices services_;
+    RebuildTarget& target_;
+    std::unique_ptr<RebuildWindows> noWindows_;
+    RebuildWindows* windows_;
+    unsigned workers_;
+    bool running_ = false;
+    const DirTree* walking_ = nullptr;
+    std::uint64_t dirsLogged_ = 0;
+};
+
+// The message shown when a rebuild is asked for while one runs.
+inline const QString kRebuildRunning =
+    QStringLiteral("The directory tree is being rebuilt already. Please wait until it is done.");
+
+}  // namespace zelkor

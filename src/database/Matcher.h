@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace zelkor {
+
+class PathList;
+
+// How a term is compared with a path: anywhere in the path, within its last part, or equal
+// to its last part; always ignoring case.
+enum class MatchMode { Loose, Strict, Absolute };
+
+// For each possible first byte of a path: whether its drive is present.
+using DriveTable = std::array<bool, 256>;
+
+// Appends the indices of the paths on present drives that match `foldedTerm` (folded with
+// CaseFold.h), in list order. An empty term occurs in every non-empty text.
+void matchTerm(const PathList& list, std::string_view foldedTerm, MatchMode mode,
+               const DriveTable& drives, std::vector<std::uint32_t>& hits);
+
+// Whether the last part of the folded path contains the folded text.
+bool lastPartContains(std::string_view foldedPath, std::string_view foldedText);
+
+}  // namespace zelkor

@@ -1,0 +1,154 @@
+#include "database/TextSearch.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "database/CaseFold.h"
+#include "database/DataFile.h"
+#include "database/PathParts.h"
+#include "database/SearchWindows.h"
+#include "platform/DriveService.h"
+#include "platform/Messages.h"
+#include "platform/ProcessControl.h"
+#include "settings/LiveSettings.h"
+
+namespace zelkor {
+
+namespace {
+
+constexpr int kDriveStringBuffer = 128;
+
+unsigned char upper(unsigned char c) {
+    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+}
+
+}  // namespace
+
+TextSearch::TextSearch(SearchServices services, SearchWindows& windows)
+    : services_(services), windows_(windows) {
+    UpdateDriveString();
+    Clear();
+}
+
+void TextSearch::Clear() {
+    replaceDirList(std::make_shared<const PathList>());
+    TermList.clear();
+}
+
+void TextSearch::replaceDirList(std::shared_ptr<const PathList> list) {
+    dirList_ = std::move(list);
+    ranks_.start(dirList_);
+}
+
+void TextSearch::UpdateDriveString() {
+    driveString_ = services_.drives.logicalDriveStrings().left(kDriveStringBuffer);
+    presentDrives_.fill(false);
+    for (const char c : driveString_) presentDrives_[upper(static_cast<unsigned char>(c))] = true;
+    for (int c = 'a'; c <= 'z'; ++c) presentDrives_[c] = presentDrives_[upper(c)];
+}
+
+bool TextSearch::DriveValid(std::string_view dl) const {
+    // An empty text occurs in any non-empty one.
+    if (dl.empty())
+        return !driveString_.isEmpty();
+    return presentDrives_[static_cast<unsigned char>(dl[0])];
+}
+
+MatchMode TextSearch::matchMode() const {
+    if (!services_.settings.isOn(Option::StrictMatch))
+        return MatchMode::Loose;
+    return services_.settings.isOn(Option::AbsoluteMatch) ? MatchMode::Absolute : MatchMode::Strict;
+}
+
+bool TextSearch::SearchTerm(const QString& term) {
+    const std::size_t before = hits_.size();
+    matchTerm(*dirList_, caseFolded(term.toStdString()), matchMode(), presentDrives_, hits_);
+    return hits_.size() > before;
+}
+
+void TextSearch::Find(const QString& s, int Search_Mode) {
+    if (s.isEmpty()) {
+        windows_.openDirectory(QByteArray());
+        return;
+    }
+    if (Search_Mode != 0) {
+        results_.keepLastPartsContaining(s);
+        return;
+    }
+    TermList.clear();
+    SplitTerms(s, TermList);
+    hits_.clear();
+    bool found = false;
+    for (const QString& term : TermList) found = SearchTerm(term) || found;
+    if (const auto ranks = ranks_.ready(*dirList_))
+        sortByRank(hits_, *ranks);
+    else
+        sortByPath(hits_, *dirList_);
+    results_.setEntries(dirList_, std::move(hits_));
+    hits_ = {};
+    if (found) {
+        windows_.showResults();
+    } else {
+        services_.messages.show(QStringLiteral("Not found"));
+        windows_.focusSearchString();
+    }
+}
+
+void TextSearch::LoadData() {
+    if (datafile_.isEmpty()) {
+        services_.messages.show(
+            QStringLiteral("LoadData: A Directory Data File has not been specified."));
+        return;
+    }
+    if (QFileInfo::exists(datafile_)) {
+        auto list = std::make_shared<PathList>(*dirList_);
+        if (const auto error = readDataFile(datafile_, *list)) {
+            services_.messages.show(QStringLiteral("LoadData Error: ") + *error);
+            services_.process.endProcess(1);
+            return;
+        }
+        replaceDirList(std::move(list));
+        return;
+    }
+    if (services_.settings.selectedDrives().isEmpty()) {
+        services_.messages.show(
+            QStringLiteral("No Drives have been selected, and no Data File found.  Please use "
+                           "the properties window to select drives to log."));
+        windows_.showPropertiesModal();
+        return;
+    }
+    if (services_.messages.show(QStringLiteral("Do you wish to create the Directory DB?"),
+                                MessageButtons::YesNoQuestion,
+                                QStringLiteral("Directory Data file not found")) ==
+        MessageAnswer::Yes)
+        UpdateAll(QStringLiteral("All"));
+}
+
+void TextSearch::WriteData() {
+    if (datafile_.isEmpty()) {
+        services_.messages.show(QStringLiteral("WriteData: Data file not specified"));
+    } else if (const auto error = writeDataFile(datafile_, *dirList_)) {
+        services_.messages.show(QStringLiteral("WriteData Error: ") + *error);
+        services_.process.endProcess(1);
+        return;
+    }
+    windows_.showSearchBar();
+}
+
+void TextSearch::WriteData_Hierarchical() {
+    if (datafile_.isEmpty()) {
+        services_.messages.show(QStringLiteral("WriteData: Data file not specified"));
+    } else {
+        QFile file(datafile_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            services_.messages.show(QStringLiteral("WriteDataH Error: ") + file.errorString());
+            services_.process.endProcess(1);
+            return;
+        }
+        file.close();
+        services_.messages.show(QStringLiteral("Directory Data file updated."));
+    }
+    windows_.showSearchBar();
+}
+
+}  // namespace zelkor

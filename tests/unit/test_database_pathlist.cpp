@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PathListBuilder.h"
+#include "database/CaseFold.h"
+#include "database/PathOrder.h"
+#include "database/PathParts.h"
+
+using namespace zelkor;
+using namespace zelkor::test;
+using Paths = std::vector<std::string>;
+using namespace std::string_literals;
+
+namespace {
+
+TEST(PathList, AppendsRemovesADriveAndJoinsLists) {
+    PathList list;
+    EXPECT_TRUE(list.empty());
+    for (const char* p : {"c:\\a", "D:\\b", "e:\\c", "d:\\d", "c:\\e"}) list.append(p);
+    PathList other = *makePathList({"d:\\new", "f:\\x"});
+    EXPECT_EQ(list.size(), 5u);
+    EXPECT_EQ(list.path(1), "D:\\b");
+    EXPECT_EQ(list.folded(1), "d:\\b");
+
+    list.removeDrive('d');
+    EXPECT_EQ(pathsOf(list), (Paths{"c:\\a", "e:\\c", "c:\\e"}));
+    list.append(other);
+    EXPECT_EQ(pathsOf(list), (Paths{"c:\\a", "e:\\c", "c:\\e", "d:\\new", "f:\\x"}));
+    EXPECT_EQ(list.folded(3), "d:\\new");
+    list.removeDrive('C');
+    EXPECT_EQ(pathsOf(list), (Paths{"e:\\c", "d:\\new", "f:\\x"}));
+    list.clear();
+    EXPECT_TRUE(list.empty());
+}
+
+struct FoldCase {
+    std::string text, folded;
+};
+
+TEST(CaseFold, FoldsUnicodeAndKeepsInvalidBytes) {
+    const FoldCase cases[] = {
+        {"ABCxyz:\\[]@`", "abcxyz:\\[]@`"},
+        {"ÜBERSICHT Übersicht übersicht", "übersicht übersicht übersicht"},
+        {"Straße STRASSE", "straße strasse"},
+        {"ΣΑΣ Москва İSTANBUL", "σασ москва İstanbul"},  // İ has only a full folding
+        {"\u212A\u017F\u1E9E", "ksß"},                   // Kelvin sign, long s, capital sharp s
+        {"\u023A", "\u2C65"},                            // folds to a longer sequence
+        {"東京", "東京"},
+        {"A\xff\xc3Z\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\0Ä"s,
+         "a\xff\xc3z\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80\0ä"s},
+        {"\xc3", "\xc3"},
+    };
+    for (const FoldCase& c : cases) EXPECT_EQ(caseFolded(c.text), c.folded) << c.text;
+}
+
+TEST(PathParts, LastPathPart) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"c:\\windows\\system", "system"},
+        {"c:\\windows", "windows"},
+        {"plain", "plain"},
+        {"c:\\a\\", ""},
+        {"", ""}};
+    for (const auto& [path, last] : cases) EXPECT_EQ(LastPathPart(path), last) << path;
+}
+
+TEST(PathParts, SplitTermsAtBarsTrimmingSpacesOnly) {
+    const std::pair<QString, QStringList> cases[] = {
+        {"win", {"win"}}, {" win | sys ", {"win", "sys"}}, {"win|", {"win", ""}}, {"|", {"", ""}},
+        {"  ", {""}},     {"a||\tb ", {"a", "", "\tb"}},
+    };
+    for (const auto& [s, terms] : cases) {
+        QStringList list{"before"};
+        SplitTerms(s, list);
+        EXPECT_EQ(list, QStringList{"before"} + terms) << s.toStdString();
+    }
+}
+
+TEST(PathOrder, SortsIgnoringCaseAndTheSameWithRanks) {
+    const auto list = makePathList({"c:\\b", "C:\\a", "c:\\Ä", "c:\\a", "c:\\a b", "c:\\a\\b",
+                                    "c:\\A", "d:\\a", "c:\\ä", "c:\\a"});
+    std::vector<std::uint32_t> byPath(list->size());
+    std::iota(byPath.begin(), byPath.end(), 0u);
+    std::shuffle(byPath.begin(), byPath.end(), std::mt19937(3));
+    std::vector<std::uint32_t> byRank = byPath;
+    sortByPath(byPath, *list);
+    std::atomic<bool> cancel{false};
+    sortByRank(byRank, *rankPaths(*list, cancel));
+    EXPECT_EQ(byRank, byPath);
+    Paths sorted;
+    for (std::uint32_t i : byPath) sorted.emplace_back(list->path(i));
+    // Case is ignored first; equal texts then go by their bytes, upper case first.
+    EXPECT_EQ(sorted, (Paths{"C:\\a", "c:\\A", "c:\\a", "c:\\a", "c:\\a b", "c:\\a\\b", "c:\\b",
+                             "c:\\Ä", "c:\\ä", "d:\\a"}));
+}
+
+}  // namespace
