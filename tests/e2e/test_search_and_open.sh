@@ -85,7 +85,8 @@ xdotool key Return
 wait_for 15 has_windows "$first_pid" 2 || fail "the results window did not appear"
 
 # Enter in the results opens the first (selected) entry.
-sleep 0.3
+results_have_focus() { [ "$(xdotool getwindowfocus)" != "$bar" ]; }
+wait_for 15 results_have_focus || fail "the results window did not take the focus"
 xdotool key Return
 wait_for 15 test -s "$opened" || fail "the file manager was not started"
 expected="$tree/docs/zebrafish"
