@@ -65,6 +65,7 @@ void AppContext::createObjects() {
         if (findDialog_)
             findDialog_->Invalidate();
     };
+    hooks.showProperties = [this] { showPropertiesModal(); };
     hooks.exitApp = [this] { ExitApp(); };
     mainDialog_ = std::make_unique<MainDialog>(*barSearcher_, settings_, std::move(hooks));
     findDialog_ = std::make_unique<FindDialog>(FindDialogServices{
