@@ -1,0 +1,34 @@
+#include "cli/FindCommand.h"
+
+#include <unistd.h>
+
+#include "cli/CliSession.h"
+#include "cli/OutputBuffer.h"
+
+namespace zelkor {
+
+int runFind(const CliOptions& options) {
+    CliSession session(options);
+    if (!session.loadData())
+        return 2;
+    TextSearch& search = session.search();
+    // Find reports "Not found" itself, on standard error.
+    search.Find(options.searchString, 0);
+    ResultsModel& results = search.results();
+    int count = results.rowCount();
+    if (count == 0)
+        return 1;
+
+    OutputBuffer out(STDOUT_FILENO);
+    for (int row = 0; row < count; ++row) {
+        QByteArray path = results.pathAt(row);
+        if (options.native) {
+            if (auto native = session.drives().toNative(path))
+                path = *native;
+        }
+        out.line(std::string_view(path.constData(), std::size_t(path.size())));
+    }
+    return out.flush() ? 0 : 2;
+}
+
+}  // namespace zelkor
