@@ -21,12 +21,14 @@ int runFind(const CliOptions& options) {
 
     OutputBuffer out(STDOUT_FILENO);
     for (int row = 0; row < count; ++row) {
-        QByteArray path = results.pathAt(row);
-        if (options.native) {
-            if (auto native = session.drives().toNative(path))
-                path = *native;
+        std::string_view path = results.pathView(row);
+        if (!options.native) {
+            out.line(path);
+            continue;
         }
-        out.line(std::string_view(path.constData(), std::size_t(path.size())));
+        QByteArray drivePath = QByteArray::fromRawData(path.data(), qsizetype(path.size()));
+        QByteArray native = session.drives().toNative(drivePath).value_or(drivePath);
+        out.line(std::string_view(native.constData(), std::size_t(native.size())));
     }
     return out.flush() ? 0 : 2;
 }
