@@ -12,6 +12,8 @@ struct OptionSpec {
     std::function<void(CliOptions&, const QString& value)> apply;
 };
 
+// One row per option. A command of its own (such as a rebuild) adds its rows here, its fields
+// to CliOptions, its exemption from the search string below, and its branch in main().
 const OptionSpec kOptions[] = {
     {"--help", false, [](CliOptions& o, const QString&) { o.help = true; }},
     {"--data", true, [](CliOptions& o, const QString& file) { o.dataFile = file; }},
