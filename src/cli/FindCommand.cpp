@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "cli/CliSession.h"
-#include "cli/OutputBuffer.h"
+#include "platform/OutputBuffer.h"
 
 namespace zelkor {
 

@@ -6,7 +6,7 @@
 namespace zelkor {
 
 // Collects output lines in one large buffer and writes it to a file descriptor in big chunks,
-// never a line at a time.
+// never a line at a time. A pipe it writes to is widened to hold a chunk.
 class OutputBuffer {
 public:
     explicit OutputBuffer(int fd, std::size_t chunk = std::size_t(1) << 20);
