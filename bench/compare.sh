@@ -130,5 +130,8 @@ if os.path.exists(bench):
                 ratio = "%.2fx grep" % (ms / medians["grep -F -i {t} {l}".format(t=t, l=data)])
         if any(w.startswith("load") for w in words):
             ratio = "%.2fx cat" % (ms / load)
+        if "ratio_to_file" in b:
+            print("  %-60s %10.2f MB  %.2fx the file" % (b["name"], b["list_MB"], b["ratio_to_file"]))
+            continue
         print("  %-60s %10.2f ms  %s" % (b["name"], ms, ratio))
 EOF

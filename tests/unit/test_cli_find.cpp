@@ -7,21 +7,22 @@
 
 namespace {
 
-const QByteArray kDataFile = "\"c:\\windows\"\r\n"
-                             "\"c:\\windows\\system\"\r\n"
-                             "\"c:\\Twin\"\r\n"
-                             "\"d:\\win\"\r\n"  // drive d is mapped to a folder that is absent
-                             "\"c:\\a,b\"\r\n"
-                             "\"c:\\übersicht\\x\"\r\n"
-                             "\"c:\\Data\\ÜBERSICHT\"";  // no line end after the last line
+const QByteArray kDataFile =
+    "\"c:\\windows\"\r\n"
+    "\"c:\\windows\\system\"\r\n"
+    "\"c:\\Twin\"\r\n"
+    "\"d:\\win\"\r\n"  // drive d is mapped to a folder that is absent
+    "\"c:\\a,b\"\r\n"
+    "\"c:\\übersicht\\x\"\r\n"
+    "\"c:\\Data\\ÜBERSICHT\"";  // no line end after the last line
 
 // Runs the built zelkor-find with a program folder of its own.
 class CliFindTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(folder()));
-        write(folder() + "/drives.ini", "[Drives]\nc=/\nd=" + QFile::encodeName(dir.path()) +
-                                            "/no-such-folder\n");
+        write(folder() + "/drives.ini",
+              "[Drives]\nc=/\nd=" + QFile::encodeName(dir.path()) + "/no-such-folder\n");
         write(data(), kDataFile);
     }
     QString folder() const { return dir.path() + "/config/zelkor"; }
