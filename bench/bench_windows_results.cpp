@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/DatabaseBridges.h"
 #include "database/SearchWindows.h"
 #include "database/TextSearch.h"
 #include "launch/DirectoryOpener.h"
@@ -26,7 +27,6 @@
 #include "settings/MemorySettings.h"
 #include "windows/FindDialog.h"
 #include "windows/SearchBarAccess.h"
-#include "windows/TextSearchResults.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ struct Window {
         searcher.setDatafile(QString::fromLocal8Bit(list ? list : "/tmp/l1m.txt"));
         searcher.UpdateDriveString();
         searcher.LoadData();
-        searcher.waitForRanks();
+        searcher.waitForIndexes();
         dialog.resize(640, 480);
     }
 
@@ -116,7 +116,7 @@ struct Window {
     MemorySettings settings;
     NoWindows windows;
     TextSearch searcher{{drives, messages, process, settings}, windows};
-    TextSearchResults results{searcher};
+    ResultsBridge results{searcher};
     NoOpener opener;
     Bar bar;
     FindDialog dialog{{results, opener, bar, settings, messages, [](int, int) {}}};

@@ -10,8 +10,8 @@
 #include "FakeSearchWindows.h"
 #include "FindDialogHarness.h"
 #include "PathListBuilder.h"
+#include "app/DatabaseBridges.h"
 #include "database/TextSearch.h"
-#include "windows/TextSearchResults.h"
 
 using namespace zelkor;
 using namespace zelkor::test;
@@ -21,7 +21,7 @@ namespace {
 struct DatabaseHarness {
     explicit DatabaseHarness(std::shared_ptr<PathList> list) {
         searcher.UpdateDriveString();
-        searcher.replaceDirList(std::move(list));
+        searcher.setDirList(std::move(list));
         settings.setOn(Option::ClearAfterLaunch, false);
     }
     QListView& findBox() { return *dialog.findChild<QListView*>(QStringLiteral("FindBox")); }
@@ -33,7 +33,7 @@ struct DatabaseHarness {
     MemorySettings settings;
     FakeSearchWindows windows;
     TextSearch searcher{{drives, messages, process, settings}, windows};
-    TextSearchResults results{searcher};
+    ResultsBridge results{searcher};
     RecordingOpener opener;
     FakeSearchBar searchBar;
     FindDialog dialog{{results, opener, searchBar, settings, messages, [](int, int) {}}};
