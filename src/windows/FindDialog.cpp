@@ -264,10 +264,8 @@ void FindDialog::typeAhead(const VirtualKey& key) {
     // Narrowing removes entries but changes no selection, so the DOS prompt state stays.
     narrowing_ = true;
     const QString text = typeAheadText_;
-    ResultsAccess& results = services_.results;
-    keepSelectionAcrossRemovals(
-        *findBox_->selectionModel(), [&](int row) { return results.entryKey(row); },
-        [&] { results.narrow(text); });
+    keepSelectionAcrossRemovals(*findBox_->selectionModel(),
+                                [&] { services_.results.narrow(text); });
     narrowing_ = false;
 }
 

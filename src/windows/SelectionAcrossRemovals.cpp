@@ -1,64 +1,73 @@
 #include "windows/SelectionAcrossRemovals.h"
 
-#include "windows/SelectedRows.h"
-
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
+
+#include "windows/SelectedRows.h"
 
 namespace zelkor {
 
 namespace {
 
-// The rows of a list that survive removals numbered as the list stands at each removal. A
-// Fenwick tree over the surviving rows turns a current row number into the original row in
-// log time, whatever order the removals come in.
+// The rows of a list that survive removals numbered as the list stands at each removal. A run
+// that lies before every removed row, or after all of them, is found at once: so are runs that
+// come from the last to the first, or from the first to the last. Any other run is found in
+// log time through a Fenwick tree over the survivors.
 class Survivors {
 public:
-    explicit Survivors(int rows) : alive_(rows, 1), tree_(rows + 1, 0) { rebuildTree(); }
+    explicit Survivors(int rows) : alive_(rows, 1), tree_(rows + 1, 0) {}
 
     int rows() const { return static_cast<int>(alive_.size()); }
     bool alive(int row) const { return alive_[row] != 0; }
 
     // Removes the rows now numbered first to last.
     void remove(int first, int last) {
-        int row = originalRow(first);
-        for (int left = last - first + 1; left > 0 && row < rows(); ++row) {
-            if (!alive_[row])
-                continue;
-            alive_[row] = 0;
-            for (int i = row + 1; i <= rows(); i += i & -i) --tree_[i];
-            --left;
-        }
-    }
-
-    // Removes many runs in one pass: `runs` in list order, numbered as the list stands.
-    void removeRuns(const std::vector<RowSpan>& runs) {
-        auto run = runs.begin();
-        int current = 0;
-        for (int row = 0; row < rows() && run != runs.end(); ++row) {
-            if (!alive_[row])
-                continue;
-            if (current >= run->first)
+        const int count = std::min(last, rows() - 1 - removed_) - first + 1;
+        if (first < 0 || count <= 0)
+            return;
+        if (removed_ == 0 || last < lowest_) {
+            markRemoved(first, count);  // numbered as at first: nothing before it has gone
+        } else if (first + removed_ > highest_) {
+            markRemoved(first + removed_, count);  // everything gone lies before it
+        } else {
+            syncTree();
+            for (int row = originalRow(first), left = count; left > 0; ++row) {
+                if (!alive_[row])
+                    continue;
                 alive_[row] = 0;
-            if (current == run->last)
-                ++run;
-            ++current;
+                for (int i = row + 1; i <= rows(); i += i & -i) --tree_[i];
+                lowest_ = std::min(lowest_, row);
+                highest_ = std::max(highest_, row);
+                ++removed_;
+                --left;
+            }
         }
-        rebuildTree();
     }
 
     // The number a surviving original row has now: the survivors before it.
-    int currentRow(int row) const {
+    int currentRow(int row) {
+        syncTree();
         int count = 0;
         for (int i = row; i > 0; i -= i & -i) count += tree_[i];
         return count;
     }
 
 private:
-    void rebuildTree() {
+    void markRemoved(int row, int count) {
+        std::fill_n(alive_.begin() + row, count, 0);
+        lowest_ = std::min(lowest_, row);
+        highest_ = std::max(highest_, row + count - 1);
+        removed_ += count;
+        stale_ = true;
+    }
+
+    void syncTree() {
+        if (!stale_)
+            return;
         std::fill(tree_.begin(), tree_.end(), 0);
         for (int i = 1; i <= rows(); ++i) {
             tree_[i] += alive_[i - 1];
@@ -66,9 +75,10 @@ private:
             if (parent <= rows())
                 tree_[parent] += tree_[i];
         }
+        stale_ = false;
     }
 
-    // The original row that is now numbered `current`; rows() when there is none.
+    // The original row that is now numbered `current`.
     int originalRow(int current) const {
         int pos = 0;
         int remaining = current + 1;
@@ -84,11 +94,15 @@ private:
     }
 
     std::vector<std::uint8_t> alive_;
-    std::vector<int> tree_;
+    std::vector<int> tree_;  // survivors per Fenwick range; stale_ until first needed
+    bool stale_ = true;
+    int removed_ = 0;
+    int lowest_ = INT_MAX;  // the lowest and highest original rows removed
+    int highest_ = -1;
 };
 
 // The surviving parts of `spans`, numbered as the list stands now.
-std::vector<RowSpan> survivingSpans(const std::vector<RowSpan>& spans, const Survivors& survivors) {
+std::vector<RowSpan> survivingSpans(const std::vector<RowSpan>& spans, Survivors& survivors) {
     std::vector<RowSpan> out;
     for (RowSpan span : spans) {
         for (int row = span.first; row <= span.last;) {
@@ -110,47 +124,23 @@ std::vector<RowSpan> survivingSpans(const std::vector<RowSpan>& spans, const Sur
     return out;
 }
 
-// Where the current row goes when it was removed: to the next survivor, else the one before.
-int survivingCurrent(int current, const Survivors& survivors) {
-    for (int row = current; row < survivors.rows(); ++row) {
+// Where the current row goes when it was removed: as the item selection model moves it, to
+// the survivor before it, else the one after.
+int survivingCurrent(int current, Survivors& survivors) {
+    for (int row = current; row >= 0; --row) {
         if (survivors.alive(row))
             return survivors.currentRow(row);
     }
-    for (int row = current - 1; row >= 0; --row) {
+    for (int row = current + 1; row < survivors.rows(); ++row) {
         if (survivors.alive(row))
             return survivors.currentRow(row);
     }
     return -1;
 }
 
-// Rows that a layout change removed, numbered as before it: the rows whose entries the walk
-// of the rows after it does not meet in order. Empty with `ok` false when the change did more
-// than remove rows.
-std::vector<RowSpan> rowsGoneInLayout(const std::vector<quint64>& keysBefore, int rowsAfter,
-                                      const EntryKey& entryKey, bool& ok) {
-    std::vector<RowSpan> gone;
-    int after = 0;
-    quint64 nextKey = rowsAfter > 0 ? entryKey(0) : 0;
-    for (int row = 0; row < static_cast<int>(keysBefore.size()); ++row) {
-        if (after < rowsAfter && keysBefore[row] == nextKey) {
-            ++after;
-            if (after < rowsAfter)
-                nextKey = entryKey(after);
-        } else if (!gone.empty() && gone.back().last == row - 1) {
-            gone.back().last = row;
-        } else {
-            gone.push_back({row, row});
-        }
-    }
-    ok = after == rowsAfter;
-    if (!ok)
-        gone.clear();
-    return gone;
-}
-
 }  // namespace
 
-void keepSelectionAcrossRemovals(QItemSelectionModel& selection, const EntryKey& entryKey,
+void keepSelectionAcrossRemovals(QItemSelectionModel& selection,
                                  const std::function<void()>& removeRows) {
     QAbstractItemModel* model = selection.model();
     const int current = selection.currentIndex().row();
@@ -163,7 +153,6 @@ void keepSelectionAcrossRemovals(QItemSelectionModel& selection, const EntryKey&
     selection.clear();
 
     Survivors survivors(model->rowCount());
-    std::vector<quint64> keysBeforeLayout;
     bool lost = false;
     {
         QObject scope;  // ends the connections below
@@ -172,21 +161,11 @@ void keepSelectionAcrossRemovals(QItemSelectionModel& selection, const EntryKey&
                              if (!parent.isValid())
                                  survivors.remove(first, last);
                          });
-        QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, &scope, [&] {
-            keysBeforeLayout.resize(static_cast<std::size_t>(model->rowCount()));
-            for (int row = 0; row < model->rowCount(); ++row) keysBeforeLayout[row] = entryKey(row);
-        });
-        QObject::connect(model, &QAbstractItemModel::layoutChanged, &scope, [&] {
-            bool ok = false;
-            const std::vector<RowSpan> gone =
-                rowsGoneInLayout(keysBeforeLayout, model->rowCount(), entryKey, ok);
-            lost = lost || !ok;
-            survivors.removeRuns(gone);
-        });
         const auto lose = [&] { lost = true; };
         QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, &scope, lose);
         QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, &scope, lose);
         QObject::connect(model, &QAbstractItemModel::rowsAboutToBeMoved, &scope, lose);
+        QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, &scope, lose);
         removeRows();
     }
     if (lost)

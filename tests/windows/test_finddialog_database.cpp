@@ -68,11 +68,11 @@ private slots:
         QCOMPARE(h.model().pathAt(0), QByteArray("c:\\games\\WINDING road"));
     }
 
-    // Few runs come one by one, very many as one layout change.
+    // Every other row goes: few runs, and many.
     void narrowingKeepsTheSelection_data() {
         QTest::addColumn<int>("rows");
         QTest::newRow("few runs") << 40;
-        QTest::newRow("one layout change") << 4000;
+        QTest::newRow("many runs") << 4000;
     }
     void narrowingKeepsTheSelection() {
         QFETCH(int, rows);

@@ -1,8 +1,9 @@
-// The selection and current row of a list kept across rows the model removes: in runs in any
-// order, or in one layout change.
+// The selection and current row of a list kept across runs of rows the model removes, in any
+// order.
 #include <QAbstractListModel>
 #include <QItemSelectionModel>
 #include <QPoint>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "windows/SelectionAcrossRemovals.h"
@@ -11,8 +12,7 @@ using namespace zelkor;
 
 namespace {
 
-// Rows "0" to "9". Removes runs one by one, or all at once in a layout change that moves the
-// persistent indexes of the rows that stay, as a model does for very many runs.
+// Rows "0" to "9".
 class ListModel : public QAbstractListModel {
 public:
     ListModel() {
@@ -29,25 +29,11 @@ public:
         rows.remove(first, last - first + 1);
         endRemoveRows();
     }
-    // Keeps the rows named in `kept`, in the order given.
-    void relayout(const QStringList& kept) {
-        emit layoutAboutToBeChanged();
-        const QModelIndexList from = persistentIndexList();
-        QModelIndexList to;
-        for (const QModelIndex& index : from) {
-            const qsizetype row = kept.indexOf(rows.at(index.row()));
-            to << (row < 0 ? QModelIndex() : createIndex(int(row), 0));
-        }
-        rows = kept;
-        changePersistentIndexList(from, to);
-        emit layoutChanged();
-    }
     void reset(const QStringList& list) {
         beginResetModel();
         rows = list;
         endResetModel();
     }
-    quint64 key(int row) const { return qHash(rows.at(row)); }
 
     QStringList rows;
 };
@@ -80,23 +66,20 @@ private slots:
         QTest::addColumn<QList<int>>("selectedAfter");
         QTest::addColumn<int>("currentAfter");
         QTest::addColumn<int>("ranges");
-        QTest::addColumn<bool>("byLayout");
-        // Each case twice: the runs one by one, and the same rows gone in one layout change.
         const auto row = [](const char* name, QList<int> selected, int current,
                             QList<QPoint> removals, QStringList remaining, QList<int> selectedAfter,
                             int currentAfter, int ranges) {
-            for (bool byLayout : {false, true}) {
-                QTest::addRow("%s, %s", name, byLayout ? "layout" : "runs")
-                    << selected << current << removals << remaining << selectedAfter << currentAfter
-                    << ranges << byLayout;
-            }
+            QTest::newRow(name) << selected << current << removals << remaining << selectedAfter
+                                << currentAfter << ranges;
         };
         row("all selected, runs from the top", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0,
             {{1, 2}, {3, 3}, {5, 6}}, {"0", "3", "4", "6", "7"}, {0, 1, 2, 3, 4}, 0, 1);
-        row("runs from the bottom, current removed goes to the next", {2, 3, 4, 5, 6, 7}, 4,
-            {{8, 9}, {4, 5}, {0, 0}}, {"1", "2", "3", "6", "7"}, {1, 2, 3, 4}, 3, 1);
+        row("runs from the bottom, current removed goes to the one before", {2, 3, 4, 5, 6, 7}, 4,
+            {{8, 9}, {4, 5}, {0, 0}}, {"1", "2", "3", "6", "7"}, {1, 2, 3, 4}, 2, 1);
         row("runs out of order, current removed last goes to the one before", {1, 3, 5, 7, 9}, 9,
             {{4, 4}, {0, 1}, {5, 6}}, {"2", "3", "5", "6", "7"}, {1, 2, 4}, 4, 2);
+        row("a run across rows removed before", {0, 1, 3, 4, 5, 9}, 4, {{2, 2}, {5, 5}, {1, 3}},
+            {"0", "5", "7", "8", "9"}, {0, 1, 4}, 0, 2);
         row("nothing selected, a current row", {}, 5, {{0, 4}}, {"5", "6", "7", "8", "9"}, {}, 0,
             0);
         row("everything removed", {3}, 3, {{0, 9}}, {}, {}, -1, 0);
@@ -109,21 +92,14 @@ private slots:
         QFETCH(QList<int>, selectedAfter);
         QFETCH(int, currentAfter);
         QFETCH(int, ranges);
-        QFETCH(bool, byLayout);
         ListModel model;
         QItemSelectionModel selection(&model);
         for (int row : selected) selection.select(model.index(row), QItemSelectionModel::Select);
         selection.setCurrentIndex(model.index(current), QItemSelectionModel::NoUpdate);
 
-        keepSelectionAcrossRemovals(
-            selection, [&](int row) { return model.key(row); },
-            [&] {
-                if (byLayout) {
-                    model.relayout(remaining);
-                } else {
-                    for (const QPoint& run : removals) model.removeRun(run.x(), run.y());
-                }
-            });
+        keepSelectionAcrossRemovals(selection, [&] {
+            for (const QPoint& run : removals) model.removeRun(run.x(), run.y());
+        });
 
         QCOMPARE(model.rows, remaining);
         QCOMPARE(selectedRows(selection), selectedAfter);
@@ -131,24 +107,46 @@ private slots:
         QCOMPARE(selection.selection().size(), ranges);
     }
 
-    void reorderingLayoutLosesTheSelection() {
-        ListModel model;
-        QItemSelectionModel selection(&model);
-        selection.setCurrentIndex(model.index(2), QItemSelectionModel::Select);
-        keepSelectionAcrossRemovals(
-            selection, [&](int row) { return model.key(row); },
-            [&] {
-                model.relayout({"9", "2", "1"});
+    // Against the item selection model's own handling, which is exact but slow: random
+    // selections, random runs removed in random order.
+    void matchesTheSelectionModel() {
+        QRandomGenerator random(7);
+        for (int trial = 0; trial < 300; ++trial) {
+            ListModel kept, plain;
+            QItemSelectionModel keptSelection(&kept), plainSelection(&plain);
+            for (int span = random.bounded(4); span >= 0; --span) {
+                const int first = random.bounded(10), last = first + random.bounded(10 - first);
+                for (QItemSelectionModel* selection : {&keptSelection, &plainSelection}) {
+                    const QAbstractItemModel& model = *selection->model();
+                    selection->select(QItemSelection(model.index(first, 0), model.index(last, 0)),
+                                      QItemSelectionModel::Select);
+                }
+            }
+            const int current = random.bounded(10);
+            for (QItemSelectionModel* selection : {&keptSelection, &plainSelection}) {
+                selection->setCurrentIndex(selection->model()->index(current, 0),
+                                           QItemSelectionModel::NoUpdate);
+            }
+            QList<QPoint> runs;
+            for (int left = 10, n = random.bounded(1, 4); n > 0 && left > 0; --n) {
+                const int first = random.bounded(left), last = first + random.bounded(left - first);
+                runs << QPoint(first, last);
+                left -= last - first + 1;
+            }
+            keepSelectionAcrossRemovals(keptSelection, [&] {
+                for (const QPoint& run : runs) kept.removeRun(run.x(), run.y());
             });
-        QVERIFY(!selection.hasSelection());
+            for (const QPoint& run : runs) plain.removeRun(run.x(), run.y());
+            QCOMPARE(selectedRows(keptSelection), selectedRows(plainSelection));
+            QCOMPARE(keptSelection.currentIndex().row(), plainSelection.currentIndex().row());
+        }
     }
 
     void resetMeanwhileLosesTheSelection() {
         ListModel model;
         QItemSelectionModel selection(&model);
         selection.setCurrentIndex(model.index(2), QItemSelectionModel::Select);
-        keepSelectionAcrossRemovals(
-            selection, [&](int row) { return model.key(row); }, [&] { model.reset(numbered(4)); });
+        keepSelectionAcrossRemovals(selection, [&] { model.reset(numbered(4)); });
         QVERIFY(!selection.hasSelection());
         QVERIFY(!selection.currentIndex().isValid());
     }
