@@ -6,8 +6,9 @@
 // A loose search for "e" lists nearly every path (988,525 of 1,000,000). Show: the window
 // shown with its first entry selected, laid out and painted. Scroll: a page down, painted;
 // to the end, painted. SelectAll: every entry selected and the DOS prompt state updated.
-// Narrow: the letter r typed into the list ("er"), the list narrowed, the selection kept and
-// the list painted, with the first entry or with every entry selected.
+// Narrow: the letter s typed into the list with the bar emptied, so the list narrows by "s" as
+// bench_database's Narrow e/then/s does without a view; the selection kept and the list
+// painted, with the first entry or with every entry selected.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -193,8 +194,9 @@ void Narrow(benchmark::State& state) {
         w.search();
         if (state.range(0))
             w.dialog.Select_All();
+        w.bar.text.clear();
         state.ResumeTiming();
-        QTest::keyClick(&w.findBox(), Qt::Key_R);
+        QTest::keyClick(&w.findBox(), Qt::Key_S);
         w.paint();
     }
     rowsCounter(state);
