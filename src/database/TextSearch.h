@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -13,10 +14,12 @@
 
 namespace zelkor {
 
+class DirectoryRebuild;
 class DriveService;
 class LiveSettings;
 class MessageService;
 class ProcessControl;
+class RebuildWindows;
 class SearchWindows;
 
 struct SearchServices {
@@ -43,6 +46,7 @@ public:
     const QByteArray& DriveString() const { return driveString_; }
     void Find(const QString& s, int Search_Mode);
     void LoadData();
+    // Returns when the rebuild is over; events keep running meanwhile (see DirectoryRebuild).
     void UpdateAll(const QString& drives);
     void UpdateDriveString();
     void WriteData();
@@ -56,6 +60,13 @@ public:
     void waitForRanks() const { ranks_.wait(); }
 
     ResultsModel& results() { return results_; }
+
+    // The windows a rebuild hides, shows and points at; until they are set it shows nothing.
+    void setRebuildWindows(RebuildWindows* windows);
+    // True while a rebuild runs.
+    bool rebuilding() const;
+    // The directories found by the rebuild running now, else by the last one.
+    std::uint64_t DirsLogged() const;
 
 private:
     bool SearchTerm(const QString& term);
@@ -72,6 +83,9 @@ private:
     BackgroundRanks ranks_;
     std::vector<std::uint32_t> hits_;  // of the search under way
     ResultsModel results_;
+    struct Rebuilder;
+    std::shared_ptr<Rebuilder> rebuilder_;  // made on first use
+    DirectoryRebuild& rebuilder();
 };
 
 }  // namespace zelkor

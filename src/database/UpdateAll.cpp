@@ -1,20 +1,49 @@
 #include <memory>
 
+#include "database/DirectoryRebuild.h"
 #include "database/TextSearch.h"
 
 namespace zelkor {
 
-// Stands in until the tree walk lands: empties the list ("All") or drops one drive's paths,
-// then writes the data file.
-void TextSearch::UpdateAll(const QString& drives) {
-    if (drives == QStringLiteral("All")) {
-        Clear();
-    } else if (drives.size() == 1) {
-        auto list = std::make_shared<PathList>(*dirList_);
-        list->removeDrive(drives[0].toLatin1());
-        replaceDirList(std::move(list));
+// The rebuild over this database: it reads the list in use and hands the new one over.
+struct TextSearch::Rebuilder : RebuildTarget {
+    explicit Rebuilder(TextSearch& searcher)
+        : searcher(searcher),
+          rebuild(RebuildServices{searcher.services_.drives, searcher.services_.messages,
+                                  searcher.services_.settings},
+                  *this) {}
+
+    std::shared_ptr<const PathList> dirList() const override { return searcher.dirListSnapshot(); }
+    void Clear() override { searcher.Clear(); }
+    void setDirList(std::shared_ptr<const PathList> list) override {
+        searcher.replaceDirList(std::move(list));
     }
-    WriteData();
+    void WriteData() override { searcher.WriteData(); }
+
+    TextSearch& searcher;
+    DirectoryRebuild rebuild;
+};
+
+DirectoryRebuild& TextSearch::rebuilder() {
+    if (!rebuilder_)
+        rebuilder_ = std::make_shared<Rebuilder>(*this);
+    return rebuilder_->rebuild;
+}
+
+void TextSearch::UpdateAll(const QString& drives) {
+    rebuilder().UpdateAll(drives);
+}
+
+void TextSearch::setRebuildWindows(RebuildWindows* windows) {
+    rebuilder().setWindows(windows);
+}
+
+bool TextSearch::rebuilding() const {
+    return rebuilder_ && rebuilder_->rebuild.running();
+}
+
+std::uint64_t TextSearch::DirsLogged() const {
+    return rebuilder_ ? rebuilder_->rebuild.DirsLogged() : 0;
 }
 
 }  // namespace zelkor
