@@ -33,6 +33,13 @@ std::shared_ptr<const PathList> buildList(const RebuildScope& scope, const PathL
                 list->append(path);
         }
     }
+    std::size_t paths = list->size(), bytes = 0;
+    for (std::size_t i = 0; i < list->size(); ++i) bytes += list->path(i).size();
+    tree.forEachPath([&](std::string_view path) {
+        ++paths;
+        bytes += path.size();
+    });
+    list->reserve(paths, bytes);
     tree.forEachPath([&](std::string_view path) { list->append(path); });
     return list;
 }
@@ -93,8 +100,8 @@ void DirectoryRebuild::UpdateAll(const QString& drives) {
     running_ = false;
 }
 
-// Walks on a thread of its own while this one runs events; the progress window polls the
-// counter instead of hearing of every directory.
+// Walks on a thread of its own while this one runs events. A timer polls the counter for the
+// progress window and the end of the walk: nothing crosses the threads but two atomics.
 std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives) {
     const RebuildScope scope(drives);
     std::shared_ptr<const PathList> old = target_.dirList();
@@ -115,7 +122,6 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives)
             failure = std::current_exception();
         }
         done.store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     };
 
     walking_ = &tree;
