@@ -78,11 +78,22 @@ int codeOf(int key) {
     }
 }
 
+// The keys of the digit row keep their digit's code whatever Shift or the layout make of them
+// (Shift+1 is "!" to Qt), as virtual-key codes do. X and Wayland number them 10 to 19.
+int digitRowCode(quint32 scanCode) {
+    constexpr quint32 kFirst = 10, kLast = 19;  // the keys 1 to 9, then 0
+    if (scanCode < kFirst || scanCode > kLast)
+        return 0;
+    return scanCode == kLast ? kVk0 : kVk0 + 1 + int(scanCode - kFirst);
+}
+
 }  // namespace
 
 VirtualKey toVirtualKey(const QKeyEvent& event) {
     VirtualKey key;
-    key.code = codeOf(event.key());
+    key.code = digitRowCode(event.nativeScanCode());
+    if (key.code == 0)
+        key.code = codeOf(event.key());
     const Qt::KeyboardModifiers mods = event.modifiers();
     if (mods & Qt::ShiftModifier)
         key.mask |= kShiftMask;
