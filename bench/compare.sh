@@ -82,7 +82,7 @@ if [ -x "$bench_bin" ]; then
 fi
 
 python3 - "$work" "$find_bin" "$list" "${terms[@]}" <<'EOF' | tee "$work/summary.txt"
-import json, os, sys
+import json, os, re, sys
 
 work, find_bin, data, terms = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
 medians = {r["command"]: r["median"] * 1e3
@@ -124,10 +124,14 @@ if os.path.exists(bench):
         unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
         ms = b["real_time"] * unit
         ratio = ""
+        words = re.split(r"[^\w]+", b["name"].lower())
         for t in terms:
-            if t in b["name"]:
+            if t in words:
                 ratio = "%.2fx grep" % (ms / medians["grep -F -i {t} {l}".format(t=t, l=data)])
-        if "oad" in b["name"]:
+        if any(w.startswith("load") for w in words):
             ratio = "%.2fx cat" % (ms / load)
+        if "ratio_to_file" in b:
+            print("  %-60s %10.2f MB  %.2fx the file" % (b["name"], b["list_MB"], b["ratio_to_file"]))
+            continue
         print("  %-60s %10.2f ms  %s" % (b["name"], ms, ratio))
 EOF

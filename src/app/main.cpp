@@ -1,6 +1,28 @@
 #include <QApplication>
+#include <QFile>
+
+#include "app/AppContext.h"
+#include "platform/FileInstanceLock.h"
+#include "platform/ImmediateExit.h"
+#include "platform/LinuxDrives.h"
+#include "platform/ProgramFolder.h"
+#include "platform/desktop/DesktopProgramStarter.h"
+#include "platform/desktop/DisplayPlatform.h"
+#include "platform/desktop/QtMessages.h"
 
 int main(int argc, char** argv) {
+    zelkor::preferXWaylandOnWayland(argc, argv);
     QApplication app(argc, argv);
-    return 0;
+    // The program ends only through ExitApp, never because its windows are hidden.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    zelkor::QtMessages messages;
+    zelkor::LinuxDrives drives;
+    zelkor::ImmediateExit process;
+    zelkor::FileInstanceLock instanceLock;
+    zelkor::DesktopProgramStarter starter(messages, drives,
+                                          QFile::encodeName(zelkor::programFolder()));
+    zelkor::AppContext context({drives, messages, process, instanceLock, starter});
+    context.StartUp();
+    return app.exec();
 }

@@ -1,13 +1,16 @@
 #include "database/CaseFold.h"
 
 #include <QChar>
+#include <array>
+#include <cstring>
+#include <memory>
 
 namespace zelkor {
 
 namespace {
 
-// Decodes one well-formed UTF-8 character at text[0..]; returns its length, or 0 when the
-// bytes there are no well-formed character (stray, overlong, surrogate, beyond U+10FFFF).
+// Decodes one well-formed UTF-8 character at the start of text; returns its length, or 0
+// when the bytes there are none (stray, overlong, surrogate, beyond U+10FFFF).
 std::size_t decodeUtf8(std::string_view text, char32_t& cp) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char b0 = byte(0);
@@ -34,43 +37,113 @@ std::size_t decodeUtf8(std::string_view text, char32_t& cp) {
     return length;
 }
 
-void appendUtf8(char32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+std::uint8_t utf8Length(char32_t cp) {
+    return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
 
+FoldedChar encodeUtf8(char32_t cp) {
+    FoldedChar out{};
+    out.size = utf8Length(cp);
+    switch (out.size) {
+        case 1:
+            out.bytes[0] = static_cast<char>(cp);
+            break;
+        case 2:
+            out.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+            out.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+            break;
+        case 3:
+            out.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+            out.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+            break;
+        default:
+            out.bytes[0] = static_cast<char>(0xF0 | (cp >> 18));
+            out.bytes[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out.bytes[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out.bytes[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// Simple case folding by blocks of 256 code points, built once from Qt's tables; blocks
+// without a folding share no storage. Never destroyed: detached threads may still use it
+// while the process exits.
+class FoldTable {
+public:
+    static const FoldTable& instance() {
+        static const FoldTable* table = new FoldTable;
+        return *table;
+    }
+
+    char32_t fold(char32_t cp) const {
+        const Block* block = cp < kCovered ? blocks_[cp >> 8].get() : nullptr;
+        return block ? block->folded[cp & 0xFF] : cp;
+    }
+    bool changesLayout(char32_t cp) const {
+        const Block* block = cp < kCovered ? blocks_[cp >> 8].get() : nullptr;
+        return block && block->changesLayout[cp & 0xFF];
+    }
+
+private:
+    // Past U+1FFFF no character has a case.
+    static constexpr char32_t kCovered = 0x20000;
+    struct Block {
+        std::array<char32_t, 256> folded;
+        std::array<bool, 256> changesLayout;
+    };
+
+    FoldTable() {
+        for (char32_t base = 0; base < kCovered; base += 256) {
+            std::unique_ptr<Block> block;
+            for (char32_t cp = base; cp < base + 256; ++cp) {
+                const char32_t folded = cp >= 0xD800 && cp <= 0xDFFF ? cp : QChar::toCaseFolded(cp);
+                if (folded == cp)
+                    continue;
+                if (!block) {
+                    block = std::make_unique<Block>();
+                    for (int i = 0; i < 256; ++i) block->folded[i] = base + i;
+                    block->changesLayout.fill(false);
+                }
+                block->folded[cp - base] = folded;
+                block->changesLayout[cp - base] =
+                    utf8Length(folded) != utf8Length(cp) || (cp >= 0x80 && folded < 0x80);
+            }
+            blocks_[base >> 8] = std::move(block);
+        }
+    }
+
+    std::array<std::unique_ptr<Block>, kCovered / 256> blocks_;
+};
+
 }  // namespace
+
+FoldedChar foldedCharAt(std::string_view text, std::size_t& length) {
+    const unsigned char c = static_cast<unsigned char>(text[0]);
+    if (c < 0x80) {
+        length = 1;
+        return {{foldAscii(static_cast<char>(c))}, 1};
+    }
+    char32_t cp;
+    length = decodeUtf8(text, cp);
+    if (length == 0) {
+        length = 1;
+        return {{static_cast<char>(c)}, 1};
+    }
+    return encodeUtf8(FoldTable::instance().fold(cp));
+}
 
 void appendCaseFolded(std::string_view text, std::string& out) {
     std::size_t i = 0;
     while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            out += foldAscii(text[i]);
             ++i;
             continue;
         }
-        char32_t cp;
-        const std::size_t length = decodeUtf8(text.substr(i), cp);
-        if (length == 0) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        appendUtf8(QChar::toCaseFolded(cp), out);
+        std::size_t length;
+        const FoldedChar f = foldedCharAt(text.substr(i), length);
+        out.append(f.bytes, f.size);
         i += length;
     }
 }
@@ -80,6 +153,86 @@ std::string caseFolded(std::string_view text) {
     out.reserve(text.size());
     appendCaseFolded(text, out);
     return out;
+}
+
+namespace {
+
+// The lead bytes of the characters whose folding changes their layout (U+017F, U+023A,
+// U+1E9E, U+212A, U+A7AB and the like); the tests hold this against the fold table.
+constexpr std::array<bool, 256> kLeadsOfUnevenFolds = [] {
+    std::array<bool, 256> leads{};
+    for (unsigned char lead : {0xC5, 0xC8, 0xE1, 0xE2, 0xEA}) leads[lead] = true;
+    return leads;
+}();
+
+}  // namespace
+
+bool foldKeepsLayout(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!kLeadsOfUnevenFolds[static_cast<unsigned char>(text[i])])
+            continue;
+        char32_t cp;
+        if (decodeUtf8(text.substr(i), cp) != 0 && FoldTable::instance().changesLayout(cp))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Reads the folded bytes of a text one at a time.
+class FoldedBytes {
+public:
+    explicit FoldedBytes(std::string_view text) : text_(text) {}
+
+    // The next folded byte, or -1 at the end.
+    int next() {
+        if (pending_ < current_.size)
+            return static_cast<unsigned char>(current_.bytes[pending_++]);
+        if (pos_ >= text_.size())
+            return -1;
+        const unsigned char c = static_cast<unsigned char>(text_[pos_]);
+        if (c < 0x80) {
+            ++pos_;
+            return static_cast<unsigned char>(foldAscii(static_cast<char>(c)));
+        }
+        std::size_t length;
+        current_ = foldedCharAt(text_.substr(pos_), length);
+        pos_ += length;
+        pending_ = 1;
+        return static_cast<unsigned char>(current_.bytes[0]);
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    FoldedChar current_{};
+    std::uint8_t pending_ = 0;
+};
+
+}  // namespace
+
+int compareFolded(std::string_view a, std::string_view b) {
+    // Equal bytes fold alike: skip the common start, then back up to a place that begins a
+    // character in both texts (no continuation byte there).
+    const std::size_t shorter = std::min(a.size(), b.size());
+    std::size_t same = 0;
+    while (same + 8 <= shorter && std::memcmp(a.data() + same, b.data() + same, 8) == 0) same += 8;
+    while (same < shorter && a[same] == b[same]) ++same;
+    const auto continues = [](std::string_view s, std::size_t at) {
+        return at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80;
+    };
+    while (same > 0 && (continues(a, same) || continues(b, same))) --same;
+    FoldedBytes x(a.substr(same));
+    FoldedBytes y(b.substr(same));
+    for (;;) {
+        const int cx = x.next();
+        const int cy = y.next();
+        if (cx != cy)
+            return cx < cy ? -1 : 1;
+        if (cx < 0)
+            return 0;
+    }
 }
 
 }  // namespace zelkor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -7,8 +9,28 @@ namespace zelkor {
 
 // Text folded for matching and sorting ignoring case: every UTF-8 character takes its
 // Unicode simple case folding ("Übersicht" and "ÜBERSICHT" both become "übersicht"), ASCII
-// the fast way. Bytes that are no valid UTF-8 stay as they are, so any path folds.
+// the fast way. Bytes that are no well-formed UTF-8 stay as they are, so any path folds.
 void appendCaseFolded(std::string_view text, std::string& out);
 std::string caseFolded(std::string_view text);
+
+// Whether folding keeps every character's byte length and never turns a non-ASCII
+// character into an ASCII one (the Kelvin sign into "k", say). Nearly all text does; for it,
+// the folded text lines up byte for byte with the original.
+bool foldKeepsLayout(std::string_view text);
+
+// Compares caseFolded(a) with caseFolded(b) bytewise, without building them.
+int compareFolded(std::string_view a, std::string_view b);
+
+inline char foldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// The folded form of the character that begins text (non-empty); `length` receives its
+// byte length in text. A byte that begins no well-formed character stands for itself.
+struct FoldedChar {
+    char bytes[4];
+    std::uint8_t size;
+};
+FoldedChar foldedCharAt(std::string_view text, std::size_t& length);
 
 }  // namespace zelkor

@@ -1,10 +1,15 @@
 #include "database/DataFile.h"
 
-#include <QFile>
 #include <QSaveFile>
+#include <array>
+#include <cstring>
 #include <stdexcept>
 
+#include "database/Anchors.h"
+#include "database/CaseFold.h"
+#include "database/Parallel.h"
 #include "database/PathList.h"
+#include "platform/ReadOnlyFile.h"
 
 namespace zelkor {
 
@@ -14,38 +19,103 @@ bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-}  // namespace
+struct ParsedPart {
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint32_t> unevenFolds;  // indices within the part
+};
 
-void parseDataFile(std::string_view bytes, PathList& list) {
-    const std::size_t n = bytes.size();
-    std::size_t pos = 0;
-    while (pos < n) {
-        while (pos < n && bytes[pos] == ' ') ++pos;
-        if (pos == n)
+// Parses bytes [begin, end) of the buffer in place: each path moves down to where the
+// previous one ended and gets a '\n'; the rest of the part becomes '\n's. Every byte written
+// lies below every byte still to be read.
+ParsedPart parsePart(char* bytes, std::size_t begin, std::size_t end) {
+    ParsedPart part;
+    part.starts.reserve((end - begin) / 64);
+    std::size_t out = begin;
+    std::size_t pos = begin;
+    while (pos < end) {
+        while (pos < end && bytes[pos] == ' ') ++pos;
+        if (pos == end)
             break;
         const char c = bytes[pos];
         if (isLineEnd(c) || c == ',') {
             ++pos;
             continue;
         }
-        std::size_t begin = pos;
-        std::size_t end;
-        if (c == '"') {
-            begin = pos + 1;
-            end = begin;
-            while (end < n && bytes[end] != '"' && !isLineEnd(bytes[end])) ++end;
-            pos = end;
-            while (pos < n && bytes[pos] != ',' && !isLineEnd(bytes[pos])) ++pos;
-        } else {
-            end = begin;
-            while (end < n && bytes[end] != ',' && !isLineEnd(bytes[end])) ++end;
-            pos = end;
-        }
-        if (end > begin)
-            list.append(bytes.substr(begin, end - begin));
-        if (pos < n)
-            ++pos;  // the comma or line end that ended the field
+        const bool quoted = c == '"';
+        const std::size_t fieldBegin = quoted ? pos + 1 : pos;
+        bool high = false;
+        const std::size_t fieldEnd =
+            findStop(bytes, fieldBegin, end, quoted ? '"' : ',', '\r', '\n', high);
+        pos = fieldEnd;
+        if (quoted)  // what follows the closing quote is dropped up to the field's end
+            while (pos < end && bytes[pos] != ',' && !isLineEnd(bytes[pos])) ++pos;
+        if (pos < end)
+            ++pos;
+        const std::size_t length = fieldEnd - fieldBegin;
+        if (length == 0)
+            continue;
+        if (high && !foldKeepsLayout({bytes + fieldBegin, length}))
+            part.unevenFolds.push_back(static_cast<std::uint32_t>(part.starts.size()));
+        part.starts.push_back(static_cast<std::uint32_t>(out));
+        std::memmove(bytes + out, bytes + fieldBegin, length);
+        out += length;
+        bytes[out++] = '\n';
     }
+    std::memset(bytes + out, '\n', end - out);
+    return part;
+}
+
+// Turns `size` bytes of data file in `buffer` (with PathList::kPadding to spare) into a
+// list, in parts on all threads; a part boundary follows a line end, where no field runs on.
+PathList parseBuffer(LargeBuffer buffer, std::size_t size) {
+    if (size == 0)
+        return {};
+    char* bytes = buffer.data();
+    std::memset(bytes + size, 0, PathList::kPadding);
+    const std::size_t parts = partsFor(size, std::size_t(1) << 20);
+    std::vector<std::size_t> bounds(parts + 1, size);
+    bounds[0] = 0;
+    for (std::size_t k = 1; k < parts; ++k) {
+        std::size_t b = std::max(bounds[k - 1], size / parts * k);
+        while (b < size && !isLineEnd(bytes[b])) ++b;
+        bounds[k] = b < size ? b + 1 : size;
+    }
+    std::vector<ParsedPart> parsed(parts);
+    runParts(parts, [&](std::size_t k) { parsed[k] = parsePart(bytes, bounds[k], bounds[k + 1]); });
+
+    std::vector<std::size_t> firstIndex(parts + 1, 0);
+    for (std::size_t k = 0; k < parts; ++k)
+        firstIndex[k + 1] = firstIndex[k] + parsed[k].starts.size();
+    std::vector<std::uint32_t> offsets(firstIndex[parts] + 1);
+    offsets.back() = static_cast<std::uint32_t>(size);
+    std::vector<std::uint32_t> unevenFolds;
+    for (std::size_t k = 0; k < parts; ++k)
+        for (std::uint32_t i : parsed[k].unevenFolds)
+            unevenFolds.push_back(static_cast<std::uint32_t>(firstIndex[k] + i));
+    runParts(parts, [&](std::size_t k) {
+        std::copy(parsed[k].starts.begin(), parsed[k].starts.end(),
+                  offsets.begin() + static_cast<std::ptrdiff_t>(firstIndex[k]));
+        parsed[k] = {};
+    });
+    return PathList::adopt(std::move(buffer), std::move(offsets), std::move(unevenFolds));
+}
+
+void appendList(PathList&& parsed, PathList& list) {
+    if (list.empty())
+        list = std::move(parsed);
+    else
+        list.append(parsed);
+}
+
+}  // namespace
+
+void parseDataFile(std::string_view bytes, PathList& list) {
+    if (bytes.size() > PathList::kMaxBytes)
+        throw std::length_error("the directory list would exceed its limit of 4 GiB");
+    LargeBuffer buffer(bytes.size() + PathList::kPadding);
+    if (!bytes.empty())
+        std::memcpy(buffer.data(), bytes.data(), bytes.size());
+    appendList(parseBuffer(std::move(buffer), bytes.size()), list);
 }
 
 void formatDataFile(const PathList& list, std::size_t first, std::size_t last, std::string& out) {
@@ -57,22 +127,37 @@ void formatDataFile(const PathList& list, std::size_t first, std::size_t last, s
 }
 
 std::optional<QString> readDataFile(const QString& fileName, PathList& list) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    if (static_cast<quint64>(file.size()) > PathList::kMaxBytes)
+    ReadOnlyFile file;
+    if (const auto error = file.open(fileName))
+        return error;
+    const std::uint64_t size = file.size();
+    if (size > PathList::kMaxBytes)
         return QStringLiteral("%1 holds %2 bytes; the directory list takes at most 4 GiB")
             .arg(fileName)
-            .arg(file.size());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    PathList loaded;
+            .arg(size);
     try {
-        parseDataFile(std::string_view(bytes.constData(), bytes.size()), loaded);
-        list.append(loaded);
+        // Read in parts on all threads: the first touch of fresh memory is what costs here.
+        LargeBuffer buffer(static_cast<std::size_t>(size) + PathList::kPadding);
+        const std::size_t parts = partsFor(size, std::size_t(4) << 20);
+        std::vector<std::optional<QString>> errors(parts);
+        std::vector<std::size_t> got(parts, 0);
+        runParts(parts, [&](std::size_t k) {
+            const std::uint64_t from = size * k / parts, to = size * (k + 1) / parts;
+            errors[k] = file.readAt(from, buffer.data() + from, to - from, got[k]);
+        });
+        std::size_t read = 0;  // up to the first short part: the file shrank meanwhile
+        for (std::size_t k = 0; k < parts; ++k) {
+            if (errors[k])
+                return errors[k];
+            read += got[k];
+            if (got[k] < size * (k + 1) / parts - size * k / parts)
+                break;
+        }
+        appendList(parseBuffer(std::move(buffer), read), list);
     } catch (const std::length_error& e) {
         return QString::fromUtf8(e.what());
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("not enough memory for %1 bytes").arg(size);
     }
     return std::nullopt;
 }

@@ -1,7 +1,12 @@
 #include "database/Matcher.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
+#include "database/Anchors.h"
+#include "database/CaseFold.h"
+#include "database/Parallel.h"
 #include "database/PathList.h"
 #include "database/PathParts.h"
 
@@ -15,34 +20,202 @@ bool contains(std::string_view text, std::string_view term) {
     return memmem(text.data(), text.size(), term.data(), term.size()) != nullptr;
 }
 
-bool matches(std::string_view foldedPath, std::string_view term, MatchMode mode) {
+// The plain test on a folded path.
+bool matchesFolded(std::string_view folded, std::string_view term, MatchMode mode) {
     switch (mode) {
         case MatchMode::Loose:
-            return contains(foldedPath, term);
+            return contains(folded, term);
         case MatchMode::Strict:
-            return contains(LastPathPart(foldedPath), term);
+            return contains(LastPathPart(folded), term);
         case MatchMode::Absolute:
-            return LastPathPart(foldedPath) == term;
+            return LastPathPart(folded) == term;
     }
     return false;
 }
 
+bool onPresentDrive(std::string_view path, const DriveTable& drives) {
+    return !path.empty() && drives[static_cast<unsigned char>(path[0])];
+}
+
+// Whether the raw bytes from `at` on fold to `term`, within the path that ends at `end`.
+bool foldsTo(const char* raw, std::size_t at, std::size_t end, std::string_view term) {
+    std::size_t t = 0;
+    while (t < term.size()) {
+        if (at >= end)
+            return false;
+        const unsigned char c = static_cast<unsigned char>(raw[at]);
+        if (c < 0x80) {
+            if (foldAscii(static_cast<char>(c)) != term[t])
+                return false;
+            ++at, ++t;
+            continue;
+        }
+        std::size_t length;
+        const FoldedChar f = foldedCharAt({raw + at, end - at}, length);
+        if (f.size > term.size() - t || std::memcmp(f.bytes, term.data() + t, f.size) != 0)
+            return false;
+        at += length, t += f.size;
+    }
+    return true;
+}
+
+struct Scan {
+    const PathList& list;
+    std::string_view term;
+    MatchMode mode;
+    const DriveTable& drives;
+};
+
+// Tests paths [first, last) one by one, folding each.
+void matchFoldingEach(const Scan& s, std::size_t first, std::size_t last,
+                      std::vector<std::uint32_t>& hits) {
+    std::string folded;
+    for (std::size_t i = first; i < last; ++i) {
+        const std::string_view path = s.list.path(i);
+        if (!onPresentDrive(path, s.drives))
+            continue;
+        folded.clear();
+        appendCaseFolded(path, folded);
+        if (matchesFolded(folded, s.term, s.mode))
+            hits.push_back(static_cast<std::uint32_t>(i));
+    }
+}
+
+Anchor anchorFor(std::size_t at, char folded) {
+    const auto c = static_cast<std::uint8_t>(folded);
+    return {at, c, static_cast<std::uint8_t>(c >= 'a' && c <= 'z' ? 0x20 : 0)};
+}
+
+// Scans the raw bytes of paths [first, last) for places where the term's ASCII anchors
+// match, and checks each such place. Paths of uneven folding are left to the caller.
+void matchByAnchors(const Scan& s, const Anchors& anchors, std::size_t first, std::size_t last,
+                    std::vector<std::uint32_t>& hits) {
+    const char* raw = s.list.arena();
+    const std::vector<std::uint32_t>& offsets = s.list.offsets();
+    const std::vector<std::uint32_t>& uneven = s.list.unevenFolds();
+    auto nextUneven = std::lower_bound(uneven.begin(), uneven.end(), first);
+    const std::size_t readable = offsets.back() + PathList::kPadding;
+    const std::size_t to = offsets[last];
+    std::size_t k = first;  // the path holding the place under test
+    std::size_t p = offsets[first];
+    while ((p = nextCandidate(raw, p, to, readable, anchors)) < to) {
+        while (offsets[k + 1] <= p) ++k;
+        const std::size_t pathBegin = offsets[k];
+        const std::size_t nextPath = offsets[k + 1];
+        while (nextUneven != uneven.end() && *nextUneven < k) ++nextUneven;
+        if ((nextUneven != uneven.end() && *nextUneven == k) ||
+            !onPresentDrive({raw + pathBegin, 1}, s.drives)) {
+            p = nextPath;
+            continue;
+        }
+        // The '\n's after the path end any match, and hold no backslash.
+        if (!foldsTo(raw, p, nextPath, s.term)) {
+            ++p;
+            continue;
+        }
+        if (s.mode != MatchMode::Loose) {
+            const void* slash = memrchr(raw + p, '\\', nextPath - p);
+            if (slash) {  // the term must lie in the last part: look again there
+                p = static_cast<std::size_t>(static_cast<const char*>(slash) - raw) + 1;
+                continue;
+            }
+            // The second anchor put the path's end right after the term.
+            if (s.mode == MatchMode::Absolute && p > pathBegin && raw[p - 1] != '\\') {
+                p = nextPath;
+                continue;
+            }
+        }
+        hits.push_back(static_cast<std::uint32_t>(k));
+        p = nextPath;
+    }
+    for (auto i = std::lower_bound(uneven.begin(), uneven.end(), first);
+         i != uneven.end() && *i < last; ++i)
+        matchFoldingEach(s, *i, *i + 1, hits);
+}
+
+// Anchors on the first and last ASCII bytes of the term; in the absolute mode the second
+// anchor is the '\n' after the path. Nothing when the term holds no ASCII byte.
+bool chooseAnchors(std::string_view term, MatchMode mode, Anchors& anchors) {
+    std::size_t firstAscii = term.size(), lastAscii = term.size();
+    for (std::size_t i = 0; i < term.size(); ++i) {
+        if (static_cast<unsigned char>(term[i]) < 0x80) {
+            if (firstAscii == term.size())
+                firstAscii = i;
+            lastAscii = i;
+        }
+    }
+    if (firstAscii == term.size())
+        return false;
+    anchors.first = anchorFor(firstAscii, term[firstAscii]);
+    anchors.second = mode == MatchMode::Absolute ? anchorFor(term.size(), '\n')
+                                                 : anchorFor(lastAscii, term[lastAscii]);
+    return true;
+}
+
+void matchEmptyTerm(const Scan& s, std::size_t first, std::size_t last,
+                    std::vector<std::uint32_t>& hits) {
+    for (std::size_t i = first; i < last; ++i) {
+        const std::string_view path = s.list.path(i);
+        if (!onPresentDrive(path, s.drives))
+            continue;
+        if (matchesFolded(path, {}, s.mode))
+            hits.push_back(static_cast<std::uint32_t>(i));
+    }
+}
+
 }  // namespace
 
-bool lastPartContains(std::string_view foldedPath, std::string_view foldedText) {
-    return contains(LastPathPart(foldedPath), foldedText);
+bool lastPartContains(std::string_view path, std::string_view foldedText) {
+    const std::string_view last = LastPathPart(path);
+    if (foldedText.empty())
+        return !last.empty();
+    std::string folded;
+    appendCaseFolded(last, folded);
+    return contains(folded, foldedText);
 }
 
 void matchTerm(const PathList& list, std::string_view foldedTerm, MatchMode mode,
                const DriveTable& drives, std::vector<std::uint32_t>& hits) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string_view raw = list.path(i);
-        const unsigned char first = raw.empty() ? 0 : static_cast<unsigned char>(raw[0]);
-        if (raw.empty() || !drives[first])
-            continue;
-        if (matches(list.folded(i), foldedTerm, mode))
-            hits.push_back(static_cast<std::uint32_t>(i));
-    }
+    if (list.empty())
+        return;
+    // No path holds a line feed, and no last part a backslash.
+    if (foldedTerm.find('\n') != std::string_view::npos)
+        return;
+    if (mode != MatchMode::Loose && foldedTerm.find('\\') != std::string_view::npos)
+        return;
+
+    const Scan scan{list, foldedTerm, mode, drives};
+    Anchors anchors{};
+    const bool anchored = !foldedTerm.empty() && chooseAnchors(foldedTerm, mode, anchors);
+    const std::vector<std::uint32_t>& offsets = list.offsets();
+    const std::size_t parts = partsFor(offsets.back(), std::size_t(1) << 20);
+    // Kept from search to search, so that their memory is not fresh each time.
+    thread_local std::vector<std::vector<std::uint32_t>> kept;
+    std::vector<std::vector<std::uint32_t>>& found = kept;  // the caller's, in every worker
+    found.resize(std::max(found.size(), parts));
+    for (std::size_t part = 0; part < parts; ++part) found[part].clear();
+    runParts(parts, [&](std::size_t part) {
+        // Parts of about equal bytes.
+        const auto firstOf = [&](std::size_t k) -> std::size_t {
+            if (k == 0)
+                return 0;
+            if (k == parts)
+                return list.size();
+            const std::uint32_t byte = static_cast<std::uint32_t>(offsets.back() / parts * k);
+            return static_cast<std::size_t>(
+                std::upper_bound(offsets.begin(), offsets.end() - 1, byte) - offsets.begin());
+        };
+        const std::size_t first = std::min(firstOf(part), list.size());
+        const std::size_t last = std::max(first, std::min(firstOf(part + 1), list.size()));
+        if (foldedTerm.empty())
+            matchEmptyTerm(scan, first, last, found[part]);
+        else if (anchored)
+            matchByAnchors(scan, anchors, first, last, found[part]);
+        else
+            matchFoldingEach(scan, first, last, found[part]);
+    });
+    for (std::size_t part = 0; part < parts; ++part)
+        hits.insert(hits.end(), found[part].begin(), found[part].end());
 }
 
 }  // namespace zelkor

@@ -17,11 +17,12 @@ enum class MatchMode { Loose, Strict, Absolute };
 using DriveTable = std::array<bool, 256>;
 
 // Appends the indices of the paths on present drives that match `foldedTerm` (folded with
-// CaseFold.h), in list order. An empty term occurs in every non-empty text.
+// CaseFold.h); an empty term occurs in every non-empty text. The order of the indices is
+// not defined. Large lists are scanned on all hardware threads.
 void matchTerm(const PathList& list, std::string_view foldedTerm, MatchMode mode,
                const DriveTable& drives, std::vector<std::uint32_t>& hits);
 
-// Whether the last part of the folded path contains the folded text.
-bool lastPartContains(std::string_view foldedPath, std::string_view foldedText);
+// Whether the last part of the raw path, folded, contains the folded text.
+bool lastPartContains(std::string_view path, std::string_view foldedText);
 
 }  // namespace zelkor

@@ -1,5 +1,6 @@
 #include "database/PathList.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "database/CaseFold.h"
@@ -14,31 +15,53 @@ char upper(char c) {
 
 }  // namespace
 
-void PathList::checkRoom(std::size_t rawBytes, std::size_t foldedBytes) const {
-    if (raw_.size() + rawBytes > kMaxBytes || folded_.size() + foldedBytes > kMaxBytes)
+PathList::PathList(const PathList& other)
+    : offsets_(other.offsets_), unevenFolds_(other.unevenFolds_) {
+    if (other.used() > 0) {
+        arena_ = LargeBuffer(other.used() + kPadding);
+        std::memcpy(arena_.data(), other.arena_.data(), other.used() + kPadding);
+    }
+}
+
+PathList& PathList::operator=(const PathList& other) {
+    if (this != &other)
+        *this = PathList(other);
+    return *this;
+}
+
+void PathList::reserveBytes(std::size_t bytes) {
+    if (used() + bytes > kMaxBytes)
         throw std::length_error("the directory list would exceed its limit of 4 GiB");
+    const std::size_t needed = used() + bytes + kPadding;
+    if (needed <= arena_.capacity())
+        return;
+    arena_.reallocate(std::max(needed, arena_.capacity() + arena_.capacity() / 2 + 4096));
 }
 
 void PathList::append(std::string_view path) {
-    const std::string foldedPath = caseFolded(path);
-    checkRoom(path.size(), foldedPath.size() + 1);
-    raw_.append(path);
-    folded_.append(foldedPath);
-    folded_ += '\n';
-    rawOffsets_.push_back(static_cast<std::uint32_t>(raw_.size()));
-    foldedOffsets_.push_back(static_cast<std::uint32_t>(folded_.size()));
+    if (path.find('\n') != std::string_view::npos)
+        throw std::invalid_argument("a directory path holds a line feed");
+    reserveBytes(path.size() + 1);
+    char* out = arena_.data() + used();
+    std::memcpy(out, path.data(), path.size());
+    out[path.size()] = '\n';
+    std::memset(out + path.size() + 1, 0, kPadding);
+    if (!foldKeepsLayout(path))
+        unevenFolds_.push_back(static_cast<std::uint32_t>(size()));
+    offsets_.push_back(static_cast<std::uint32_t>(used() + path.size() + 1));
 }
 
 void PathList::append(const PathList& other) {
-    checkRoom(other.raw_.size(), other.folded_.size());
-    const std::uint32_t rawBase = static_cast<std::uint32_t>(raw_.size());
-    const std::uint32_t foldedBase = static_cast<std::uint32_t>(folded_.size());
-    raw_.append(other.raw_);
-    folded_.append(other.folded_);
-    for (std::size_t i = 1; i < other.rawOffsets_.size(); ++i) {
-        rawOffsets_.push_back(rawBase + other.rawOffsets_[i]);
-        foldedOffsets_.push_back(foldedBase + other.foldedOffsets_[i]);
-    }
+    if (other.empty())
+        return;
+    reserveBytes(other.used());
+    const std::uint32_t base = static_cast<std::uint32_t>(used());
+    const std::uint32_t firstIndex = static_cast<std::uint32_t>(size());
+    std::memcpy(arena_.data() + base, other.arena_.data(), other.used() + kPadding);
+    offsets_.reserve(offsets_.size() + other.size());
+    for (std::size_t i = 1; i < other.offsets_.size(); ++i)
+        offsets_.push_back(base + other.offsets_[i]);
+    for (std::uint32_t index : other.unevenFolds_) unevenFolds_.push_back(firstIndex + index);
 }
 
 void PathList::clear() {
@@ -55,11 +78,13 @@ void PathList::removeDrive(char letter) {
     *this = std::move(kept);
 }
 
-void PathList::reserve(std::size_t paths, std::size_t bytes) {
-    raw_.reserve(bytes);
-    folded_.reserve(bytes + paths);
-    rawOffsets_.reserve(paths + 1);
-    foldedOffsets_.reserve(paths + 1);
+PathList PathList::adopt(LargeBuffer arena, std::vector<std::uint32_t> offsets,
+                         std::vector<std::uint32_t> unevenFolds) {
+    PathList list;
+    list.arena_ = std::move(arena);
+    list.offsets_ = std::move(offsets);
+    list.unevenFolds_ = std::move(unevenFolds);
+    return list;
 }
 
 }  // namespace zelkor

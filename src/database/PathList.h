@@ -2,48 +2,69 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/LargeBuffer.h"
 
 namespace zelkor {
 
 // The directory list: every path in drive-letter form ("c:\usr\share"), as bytes, in list
-// order. Compact: one arena of the raw bytes and one of the case-folded bytes, each with
-// 32-bit offsets; no string object per path. Offsets limit each arena to 4 GiB: an append
-// beyond that throws std::length_error and leaves the list as it was.
+// order. Compact: one arena of bytes in which each path is followed by at least one '\n'
+// (a path never holds one), and the 32-bit offset of each path; no string object per path.
+// Matching folds case on the fly, so there is no folded copy. The offsets limit the arena to
+// 4 GiB: an append beyond that throws std::length_error and leaves the list as it was.
+//
+// Paths whose folding does not line up byte for byte with them (see foldKeepsLayout) are
+// listed apart, so that the matcher can treat them the slow way.
 class PathList {
 public:
     static constexpr std::size_t kMaxBytes = UINT32_MAX;
+    // Bytes readable after the arena's end, so that a scan may read whole vectors.
+    static constexpr std::size_t kPadding = 64;
 
-    std::size_t size() const { return rawOffsets_.size() - 1; }
+    PathList() = default;
+    PathList(const PathList& other);
+    PathList& operator=(const PathList& other);
+    PathList(PathList&&) noexcept = default;
+    PathList& operator=(PathList&&) noexcept = default;
+
+    std::size_t size() const { return offsets_.size() - 1; }
     bool empty() const { return size() == 0; }
     // The path's bytes as read or found.
     std::string_view path(std::size_t index) const {
-        return {raw_.data() + rawOffsets_[index], rawOffsets_[index + 1] - rawOffsets_[index]};
-    }
-    // The path folded for matching and sorting ignoring case (see CaseFold.h).
-    std::string_view folded(std::size_t index) const {
-        // Each folded path is followed by one '\n' in the arena.
-        return {folded_.data() + foldedOffsets_[index],
-                foldedOffsets_[index + 1] - foldedOffsets_[index] - 1};
+        const char* begin = arena_.data() + offsets_[index];
+        const char* end = arena_.data() + offsets_[index + 1] - 1;
+        while (end > begin && end[-1] == '\n') --end;  // the '\n's that fill a gap
+        return {begin, static_cast<std::size_t>(end - begin)};
     }
 
+    // A path must not hold '\n' (std::invalid_argument otherwise).
     void append(std::string_view path);
     void append(const PathList& other);
     void clear();
     // Removes every path whose first character, upper-cased, is `letter` upper-cased; the
     // others keep their order.
     void removeDrive(char letter);
-    void reserve(std::size_t paths, std::size_t bytes);
+
+    // For the matcher and the loader: the arena, the offsets (size() + 1 of them; path i
+    // lies in [offsets[i], offsets[i + 1]), followed by '\n's) and, in ascending order, the
+    // paths whose folding changes their layout.
+    const char* arena() const { return arena_.data(); }
+    const std::vector<std::uint32_t>& offsets() const { return offsets_; }
+    const std::vector<std::uint32_t>& unevenFolds() const { return unevenFolds_; }
+    // Takes over an arena laid out as above, with kPadding readable bytes after its last
+    // offset.
+    static PathList adopt(LargeBuffer arena, std::vector<std::uint32_t> offsets,
+                          std::vector<std::uint32_t> unevenFolds);
 
 private:
-    void checkRoom(std::size_t rawBytes, std::size_t foldedBytes) const;
+    void reserveBytes(std::size_t bytes);
+    std::size_t used() const { return offsets_.back(); }
 
-    std::string raw_;
-    std::string folded_;
-    std::vector<std::uint32_t> rawOffsets_{0};
-    std::vector<std::uint32_t> foldedOffsets_{0};
+    LargeBuffer arena_;
+    std::vector<std::uint32_t> offsets_{0};
+    std::vector<std::uint32_t> unevenFolds_;
 };
 
 }  // namespace zelkor

@@ -9,7 +9,7 @@ namespace zelkor {
 
 class PathList;
 
-// The results list's order: ignoring case (folded bytes), then by the raw bytes, then by
+// The results list's order: ignoring case (the folded bytes), then by the raw bytes, then by
 // list position, so that it is total and the same however it is reached.
 bool pathLess(const PathList& list, std::uint32_t a, std::uint32_t b);
 
@@ -20,11 +20,12 @@ struct PathRanks {
     std::vector<std::uint32_t> byRank;  // place -> list index
 };
 
-// Ranks every path of the list; gives nothing when `cancel` was set meanwhile.
+// Ranks every path of the list on the calling thread alone; gives nothing when `cancel` was
+// set meanwhile.
 std::shared_ptr<const PathRanks> rankPaths(const PathList& list, const std::atomic<bool>& cancel);
 
-// Sorts list indices into the results order, by their ranks or, without ranks, by comparing
-// the paths.
+// Sorts list indices into the results order: by their ranks, or, without ranks, by comparing
+// the paths (on all hardware threads when they are many).
 void sortByRank(std::vector<std::uint32_t>& entries, const PathRanks& ranks);
 void sortByPath(std::vector<std::uint32_t>& entries, const PathList& list);
 

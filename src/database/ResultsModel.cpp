@@ -49,6 +49,14 @@ void ResultsModel::setEntries(std::shared_ptr<const PathList> list,
     endResetModel();
 }
 
+void ResultsModel::swapEntries(std::shared_ptr<const PathList> list,
+                               std::vector<std::uint32_t>& entries) {
+    beginResetModel();
+    list_ = std::move(list);
+    entries_.swap(entries);
+    endResetModel();
+}
+
 void ResultsModel::keepLastPartsContaining(const QString& text) {
     if (entries_.empty())
         return;
@@ -57,7 +65,7 @@ void ResultsModel::keepLastPartsContaining(const QString& text) {
     std::vector<std::uint32_t> kept;
     std::size_t runs = 0;
     for (std::size_t row = 0; row < entries_.size(); ++row) {
-        keep[row] = lastPartContains(list_->folded(entries_[row]), folded);
+        keep[row] = lastPartContains(list_->path(entries_[row]), folded);
         if (keep[row])
             kept.push_back(entries_[row]);
         else if (row == 0 || keep[row - 1])

@@ -41,6 +41,8 @@ public:
     void clear();
     // Shows these entries of `list` (indices in results order) in one reset.
     void setEntries(std::shared_ptr<const PathList> list, std::vector<std::uint32_t> entries);
+    // The same, handing the previous entries back in `entries` to be used again.
+    void swapEntries(std::shared_ptr<const PathList> list, std::vector<std::uint32_t>& entries);
     // Keeps the entries whose last part contains `text` ignoring case.
     void keepLastPartsContaining(const QString& text);
 

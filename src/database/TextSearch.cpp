@@ -84,8 +84,7 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
         sortByRank(hits_, *ranks);
     else
         sortByPath(hits_, *dirList_);
-    results_.setEntries(dirList_, std::move(hits_));
-    hits_ = {};
+    results_.swapEntries(dirList_, hits_);
     if (found) {
         windows_.showResults();
     } else {

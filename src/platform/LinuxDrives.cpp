@@ -131,15 +131,21 @@ std::optional<QByteArray> LinuxDrives::toNative(const QByteArray& drivePath) {
     int i = letterIndex(drivePath[0]);
     if (i < 0 || drives_[i].root.isEmpty())
         return std::nullopt;
-    QByteArray rest = drivePath.mid(2);
-    rest.replace('\\', '/');
-    while (rest.startsWith('/')) rest.remove(0, 1);
-    QByteArray native = drives_[i].root;
-    if (rest.isEmpty())
-        return native;
-    if (!native.endsWith('/'))
-        native += '/';
-    return native + rest;
+    const QByteArray& root = drives_[i].root;
+    qsizetype rest = 2;
+    while (rest < drivePath.size() && (drivePath[rest] == '\\' || drivePath[rest] == '/')) ++rest;
+    if (rest == drivePath.size())
+        return root;
+    // One allocation: this runs for every line of a long listing.
+    QByteArray native(root.size() + 1 + drivePath.size() - rest, Qt::Uninitialized);
+    char* out = native.data();
+    out = std::copy(root.begin(), root.end(), out);
+    if (!root.endsWith('/'))
+        *out++ = '/';
+    for (qsizetype j = rest; j < drivePath.size(); ++j)
+        *out++ = drivePath[j] == '\\' ? '/' : drivePath[j];
+    native.truncate(out - native.data());
+    return native;
 }
 
 }  // namespace zelkor

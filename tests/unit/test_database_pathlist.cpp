@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QChar>
+#include <QString>
 #include <atomic>
 #include <numeric>
 #include <random>
@@ -25,13 +27,11 @@ TEST(PathList, AppendsRemovesADriveAndJoinsLists) {
     PathList other = *makePathList({"d:\\new", "f:\\x"});
     EXPECT_EQ(list.size(), 5u);
     EXPECT_EQ(list.path(1), "D:\\b");
-    EXPECT_EQ(list.folded(1), "d:\\b");
 
     list.removeDrive('d');
     EXPECT_EQ(pathsOf(list), (Paths{"c:\\a", "e:\\c", "c:\\e"}));
     list.append(other);
     EXPECT_EQ(pathsOf(list), (Paths{"c:\\a", "e:\\c", "c:\\e", "d:\\new", "f:\\x"}));
-    EXPECT_EQ(list.folded(3), "d:\\new");
     list.removeDrive('C');
     EXPECT_EQ(pathsOf(list), (Paths{"e:\\c", "d:\\new", "f:\\x"}));
     list.clear();
@@ -56,6 +56,29 @@ TEST(CaseFold, FoldsUnicodeAndKeepsInvalidBytes) {
         {"\xc3", "\xc3"},
     };
     for (const FoldCase& c : cases) EXPECT_EQ(caseFolded(c.text), c.folded) << c.text;
+}
+
+TEST(CaseFold, KnowsEveryCharacterWhoseFoldingChangesItsLayout) {
+    const auto utf8 = [](char32_t cp) {
+        const char16_t units[2] = {static_cast<char16_t>(QChar::highSurrogate(cp)),
+                                   static_cast<char16_t>(QChar::lowSurrogate(cp))};
+        return QChar::requiresSurrogates(cp)
+                   ? QStringView(units, 2).toUtf8().toStdString()
+                   : QString(QChar(static_cast<char16_t>(cp))).toStdString();
+    };
+    for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        const std::string text = utf8(cp), folded = utf8(QChar::toCaseFolded(cp));
+        const bool even =
+            folded.size() == text.size() && static_cast<unsigned char>(folded[0]) >= 0x80;
+        ASSERT_EQ(foldKeepsLayout(text), even) << std::hex << static_cast<unsigned>(cp);
+        if (!even) {
+            ASSERT_EQ(caseFolded(text), folded);
+        }
+    }
+    const PathList list = *makePathList({"c:\\\u212Aelvin", "c:\\plain", "c:\\\u023A"});
+    EXPECT_EQ(list.unevenFolds(), (std::vector<std::uint32_t>{0, 2}));
 }
 
 TEST(PathParts, LastPathPart) {

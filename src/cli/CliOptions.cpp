@@ -1,0 +1,114 @@
+#include "cli/CliOptions.h"
+
+#include <functional>
+
+namespace zelkor {
+
+namespace {
+
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+    std::function<void(CliOptions&, const QString& value)> apply;
+};
+
+// One row per option. A command of its own (such as a rebuild) adds its rows here, its fields
+// to CliOptions, its exemption from the search string below, and its branch in main().
+const OptionSpec kOptions[] = {
+    {"--help", false, [](CliOptions& o, const QString&) { o.help = true; }},
+    {"--data", true, [](CliOptions& o, const QString& file) { o.dataFile = file; }},
+    {"--strict", false, [](CliOptions& o, const QString&) { o.strict = true; }},
+    {"--absolute", false, [](CliOptions& o, const QString&) { o.absolute = true; }},
+    {"--native", false, [](CliOptions& o, const QString&) { o.native = true; }},
+};
+
+const OptionSpec* findOption(const QString& name) {
+    for (const OptionSpec& spec : kOptions)
+        if (name == QLatin1String(spec.name))
+            return &spec;
+    return nullptr;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const QStringList& arguments) {
+    ParsedCommandLine parsed;
+    CliOptions& options = parsed.options;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argument.startsWith(QLatin1String("--"))) {
+            qsizetype equals = argument.indexOf(QLatin1Char('='));
+            QString name = equals < 0 ? argument : argument.left(equals);
+            const OptionSpec* spec = findOption(name);
+            if (!spec) {
+                parsed.error = QStringLiteral("unknown option %1").arg(name);
+                return parsed;
+            }
+            QString value;
+            if (spec->takesValue) {
+                if (equals >= 0) {
+                    value = argument.mid(equals + 1);
+                } else if (i + 1 < arguments.size()) {
+                    value = arguments[++i];
+                } else {
+                    parsed.error = QStringLiteral("%1 needs a value").arg(name);
+                    return parsed;
+                }
+            } else if (equals >= 0) {
+                parsed.error = QStringLiteral("%1 takes no value").arg(name);
+                return parsed;
+            }
+            spec->apply(options, value);
+            continue;
+        }
+        if (options.hasSearchString) {
+            parsed.error = QStringLiteral(
+                "more than one search string (quote a string that "
+                "holds blanks)");
+            return parsed;
+        }
+        options.hasSearchString = true;
+        options.searchString = argument;
+    }
+    if (options.help)
+        return parsed;
+    if (!options.hasSearchString)
+        parsed.error = QStringLiteral("no search string");
+    else if (options.searchString.isEmpty())
+        parsed.error = QStringLiteral("the search string is empty");
+    return parsed;
+}
+
+QString usageText() {
+    return QStringLiteral(
+        "Usage: zelkor-find [--data FILE] [--strict] [--absolute] [--native] STRING\n"
+        "\n"
+        "Lists the directories of the Zelkor! directory list that match STRING, one a line,\n"
+        "sorted ignoring case, as the results window lists them. STRING may hold several terms\n"
+        "separated by \"|\"; blanks around each term are dropped. Case is ignored.\n"
+        "\n"
+        "  --data FILE  the data file to search; by default the DataFile of the settings file\n"
+        "               Zelkor!.ini, else dir.dat, both in $XDG_CONFIG_HOME/zelkor\n"
+        "               (~/.config/zelkor)\n"
+        "  --strict     a term must occur in the directory's own name, the last part of its path\n"
+        "  --absolute   the directory's own name must equal a term (implies --strict)\n"
+        "  --native     print native paths (/home/me/src) instead of drive-letter paths\n"
+        "               (d:\\me\\src), through the drive map drives.ini\n"
+        "  --help       show this text\n"
+        "\n"
+        "Without --strict or --absolute a term may occur anywhere in the path. Only the\n"
+        "directories of drives present now are listed.\n"
+        "\n"
+        "Exit status: 0 when something matched; 1 when nothing did (\"Not found\" on standard\n"
+        "error); 2 for a usage error or a data file that is missing or cannot be read.\n"
+        "\n"
+        "A cd helper for the shell:  zcd() { cd \"$(zelkor-find --native \"$@\" | head -n 1)\"; "
+        "}\n");
+}
+
+}  // namespace zelkor

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zelkor {
+
+// What the command line of zelkor-find asks for.
+struct CliOptions {
+    bool help = false;
+    QString dataFile;  // empty: the settings file's data file
+    bool strict = false;
+    bool absolute = false;
+    bool native = false;
+    bool hasSearchString = false;
+    QString searchString;
+};
+
+struct ParsedCommandLine {
+    CliOptions options;
+    QString error;  // empty when the command line is sound
+};
+
+// Parses the arguments after the program's name. Options may stand anywhere; "--" ends them,
+// so that a search string may begin with "-".
+ParsedCommandLine parseCommandLine(const QStringList& arguments);
+
+// The text of --help.
+QString usageText();
+
+}  // namespace zelkor

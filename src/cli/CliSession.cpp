@@ -1,0 +1,52 @@
+#include "cli/CliSession.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+#include "platform/ProgramFolder.h"
+#include "settings/SettingsFile.h"
+
+namespace zelkor {
+
+namespace {
+
+MemorySettings sessionSettings(LinuxDrives& drives, const CliOptions& options) {
+    MemorySettings settings =
+        readSettingsFile(kSettingsFileName, programFolder(), drives.driveListEntries());
+    // The command line's match mode, loose unless it asks otherwise.
+    settings.setOn(Option::StrictMatch, options.strict || options.absolute);
+    settings.setOn(Option::AbsoluteMatch, options.absolute);
+    return settings;
+}
+
+QString sessionDataFile(const MemorySettings& settings, const CliOptions& options) {
+    if (!options.dataFile.isEmpty())
+        return options.dataFile;
+    if (!settings.dataFile().isEmpty())
+        return settings.dataFile();
+    return programFolder() + QStringLiteral("/dir.dat");
+}
+
+}  // namespace
+
+CliSession::CliSession(const CliOptions& options)
+    : settings_(sessionSettings(drives_, options)),
+      dataFile_(sessionDataFile(settings_, options)),
+      search_({drives_, messages_, exit_, settings_}, windows_) {
+    search_.setDatafile(dataFile_);
+}
+
+bool CliSession::loadData() {
+    // Without a data file the database would offer to build one; there is nobody to ask.
+    if (!QFileInfo(dataFile_).isFile()) {
+        std::fprintf(stderr,
+                     "zelkor-find: no data file %s (build it in Zelkor!, or name one with "
+                     "--data FILE)\n",
+                     QFile::encodeName(dataFile_).constData());
+        return false;
+    }
+    search_.LoadData();
+    return true;
+}
+
+}  // namespace zelkor

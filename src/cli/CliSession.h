@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include "cli/CliOptions.h"
+#include "cli/CliServices.h"
+#include "database/TextSearch.h"
+#include "platform/LinuxDrives.h"
+#include "settings/MemorySettings.h"
+
+namespace zelkor {
+
+// The services and the directory database of one zelkor-find run: the settings file's
+// settings, with the match mode of the command line, and the data file they name.
+class CliSession {
+public:
+    explicit CliSession(const CliOptions& options);
+
+    // The data file: --data, else the settings file's, else dir.dat in the program's folder.
+    const QString& dataFile() const { return dataFile_; }
+    // Loads the data file; false, with a message on standard error, when there is none.
+    bool loadData();
+
+    TextSearch& search() { return search_; }
+    LinuxDrives& drives() { return drives_; }
+    const MemorySettings& settings() const { return settings_; }
+
+private:
+    LinuxDrives drives_;
+    StandardErrorMessages messages_;
+    FailureExit exit_;
+    MemorySettings settings_;
+    QString dataFile_;
+    NoWindows windows_;
+    TextSearch search_;
+};
+
+}  // namespace zelkor

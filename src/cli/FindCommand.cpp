@@ -1,0 +1,36 @@
+#include "cli/FindCommand.h"
+
+#include <unistd.h>
+
+#include "cli/CliSession.h"
+#include "platform/OutputBuffer.h"
+
+namespace zelkor {
+
+int runFind(const CliOptions& options) {
+    CliSession session(options);
+    if (!session.loadData())
+        return 2;
+    TextSearch& search = session.search();
+    // Find reports "Not found" itself, on standard error.
+    search.Find(options.searchString, 0);
+    ResultsModel& results = search.results();
+    int count = results.rowCount();
+    if (count == 0)
+        return 1;
+
+    OutputBuffer out(STDOUT_FILENO);
+    for (int row = 0; row < count; ++row) {
+        std::string_view path = results.pathView(row);
+        if (!options.native) {
+            out.line(path);
+            continue;
+        }
+        QByteArray drivePath = QByteArray::fromRawData(path.data(), qsizetype(path.size()));
+        QByteArray native = session.drives().toNative(drivePath).value_or(drivePath);
+        out.line(std::string_view(native.constData(), std::size_t(native.size())));
+    }
+    return out.flush() ? 0 : 2;
+}
+
+}  // namespace zelkor

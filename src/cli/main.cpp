@@ -1,0 +1,23 @@
+#include <cstdio>
+
+#include "cli/CliOptions.h"
+#include "cli/FindCommand.h"
+#include "platform/ImmediateExit.h"
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    zelkor::ParsedCommandLine parsed = zelkor::parseCommandLine(arguments);
+    int status = 0;
+    if (!parsed.error.isEmpty()) {
+        std::fprintf(stderr, "zelkor-find: %s\nTry 'zelkor-find --help'.\n",
+                     parsed.error.toLocal8Bit().constData());
+        status = 2;
+    } else if (parsed.options.help) {
+        std::fputs(zelkor::usageText().toLocal8Bit().constData(), stdout);
+    } else {
+        status = zelkor::runFind(parsed.options);
+    }
+    // Tearing down a list of a million paths is time the caller would wait for, in vain.
+    zelkor::ImmediateExit().endProcess(status);
+}

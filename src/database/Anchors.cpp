@@ -1,0 +1,115 @@
+#include "database/Anchors.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace zelkor {
+
+namespace {
+
+bool matchesAt(const char* bytes, std::size_t p, const Anchor& a) {
+    return (static_cast<std::uint8_t>(bytes[p + a.at]) | a.mask) == a.value;
+}
+
+std::size_t scalarCandidate(const char* bytes, std::size_t from, std::size_t to,
+                            std::size_t readable, const Anchors& anchors) {
+    const std::size_t reach = std::max(anchors.first.at, anchors.second.at);
+    for (std::size_t p = from; p < to && p + reach < readable; ++p)
+        if (matchesAt(bytes, p, anchors.first) && matchesAt(bytes, p, anchors.second))
+            return p;
+    return to;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::size_t avx2Candidate(const char* bytes, std::size_t from,
+                                                          std::size_t to, std::size_t readable,
+                                                          const Anchors& anchors) {
+    const Anchor& a = anchors.first;
+    const Anchor& b = anchors.second;
+    const __m256i aValue = _mm256_set1_epi8(static_cast<char>(a.value));
+    const __m256i aMask = _mm256_set1_epi8(static_cast<char>(a.mask));
+    const __m256i bValue = _mm256_set1_epi8(static_cast<char>(b.value));
+    const __m256i bMask = _mm256_set1_epi8(static_cast<char>(b.mask));
+    const std::size_t reach = std::max(a.at, b.at) + 32;
+    std::size_t p = from;
+    for (; p < to && p + reach <= readable; p += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p + a.at));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p + b.at));
+        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(x, aMask), aValue),
+                                             _mm256_cmpeq_epi8(_mm256_or_si256(y, bMask), bValue));
+        const unsigned bits = static_cast<unsigned>(_mm256_movemask_epi8(hit));
+        if (bits != 0) {
+            const std::size_t found = p + static_cast<std::size_t>(__builtin_ctz(bits));
+            return found < to ? found : to;
+        }
+    }
+    return p < to ? scalarCandidate(bytes, p, to, readable, anchors) : to;
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+std::size_t scalarStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
+                       char stop3, bool& high) {
+    std::size_t p = from;
+    unsigned char seen = 0;
+    for (; p < to; ++p) {
+        const char c = bytes[p];
+        if (c == stop1 || c == stop2 || c == stop3)
+            break;
+        seen |= static_cast<unsigned char>(c);
+    }
+    high = high || (seen & 0x80);
+    return p;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::size_t avx2Stop(const char* bytes, std::size_t from,
+                                                     std::size_t to, char stop1, char stop2,
+                                                     char stop3, bool& high) {
+    const __m256i s1 = _mm256_set1_epi8(stop1);
+    const __m256i s2 = _mm256_set1_epi8(stop2);
+    const __m256i s3 = _mm256_set1_epi8(stop3);
+    std::size_t p = from;
+    for (; p + 32 <= to; p += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p));
+        const __m256i stop =
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, s1), _mm256_cmpeq_epi8(x, s2)),
+                            _mm256_cmpeq_epi8(x, s3));
+        const unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(stop));
+        const unsigned highs = static_cast<unsigned>(_mm256_movemask_epi8(x));
+        if (stops != 0) {
+            const unsigned before = (stops & -stops) - 1;  // the bytes ahead of the first stop
+            high = high || (highs & before);
+            return p + static_cast<std::size_t>(__builtin_ctz(stops));
+        }
+        high = high || highs;
+    }
+    return scalarStop(bytes, p, to, stop1, stop2, stop3, high);
+}
+#endif
+
+}  // namespace
+
+std::size_t findStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
+                     char stop3, bool& high) {
+#if defined(__x86_64__)
+    if (kHaveAvx2)
+        return avx2Stop(bytes, from, to, stop1, stop2, stop3, high);
+#endif
+    return scalarStop(bytes, from, to, stop1, stop2, stop3, high);
+}
+
+std::size_t nextCandidate(const char* bytes, std::size_t from, std::size_t to, std::size_t readable,
+                          const Anchors& anchors) {
+#if defined(__x86_64__)
+    if (kHaveAvx2)
+        return avx2Candidate(bytes, from, to, readable, anchors);
+#endif
+    return scalarCandidate(bytes, from, to, readable, anchors);
+}
+
+}  // namespace zelkor

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zelkor {
+
+// Two bytes that a match must hold at fixed distances from its start, tested on the raw
+// path bytes: a byte matches when (raw | mask) == value, so that the mask 0x20 lets an ASCII
+// letter match in either case and the mask 0 asks for the byte itself.
+struct Anchor {
+    std::size_t at;
+    std::uint8_t value;
+    std::uint8_t mask;
+};
+
+struct Anchors {
+    Anchor first;
+    Anchor second;
+};
+
+// The first position p in [from, to) at which both anchors match, else `to`. Reads bytes
+// up to `readable` (exclusive) only.
+std::size_t nextCandidate(const char* bytes, std::size_t from, std::size_t to, std::size_t readable,
+                          const Anchors& anchors);
+
+// The first position in [from, to) that holds one of the three stop bytes, else `to`;
+// `high` is set when a byte of 0x80 or more comes before it. Reads nothing past `to`.
+std::size_t findStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
+                     char stop3, bool& high);
+
+}  // namespace zelkor

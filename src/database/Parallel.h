@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace zelkor {
+
+// The number of parts worth splitting `items` of work into: one per hardware thread, but
+// none smaller than `minimumPerPart`.
+std::size_t partsFor(std::size_t items, std::size_t minimumPerPart);
+
+// Runs task(part) for every part in [0, parts) on a pool of worker threads and the calling
+// thread, and returns when all are done. The workers live for the whole process and never
+// hold it up at exit.
+void runParts(std::size_t parts, const std::function<void(std::size_t part)>& task);
+
+}  // namespace zelkor

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+
+namespace zelkor {
+
+// A large block of anonymous memory for the directory list, in huge pages where the system
+// allows them (each first touch of a small page costs a fault; of a huge page, one for 2 MiB).
+// Grows in place where it can. Move-only; its bytes are not initialised.
+class LargeBuffer {
+public:
+    LargeBuffer() = default;
+    explicit LargeBuffer(std::size_t capacity);
+    LargeBuffer(LargeBuffer&& other) noexcept;
+    LargeBuffer& operator=(LargeBuffer&& other) noexcept;
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
+    ~LargeBuffer();
+
+    char* data() { return data_; }
+    const char* data() const { return data_; }
+    std::size_t capacity() const { return capacity_; }
+    // Keeps the bytes that fit; throws std::bad_alloc when the memory is not there.
+    void reallocate(std::size_t capacity);
+
+private:
+    void release();
+
+    char* data_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::size_t mapped_ = 0;
+};
+
+}  // namespace zelkor

@@ -1,0 +1,55 @@
+#include "platform/ReadOnlyFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+
+namespace zelkor {
+
+namespace {
+
+QString reason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+ReadOnlyFile::~ReadOnlyFile() {
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::optional<QString> ReadOnlyFile::open(const QString& fileName) {
+    fd_ = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        return reason(errno);
+    struct stat info {};
+    if (fstat(fd_, &info) != 0)
+        return reason(errno);
+    if (S_ISDIR(info.st_mode))
+        return reason(EISDIR);
+    size_ = static_cast<std::uint64_t>(info.st_size);
+    return std::nullopt;
+}
+
+std::optional<QString> ReadOnlyFile::readAt(std::uint64_t offset, char* into, std::size_t length,
+                                            std::size_t& got) const {
+    got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd_, into + got, length - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return reason(errno);
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return std::nullopt;
+}
+
+}  // namespace zelkor

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace zelkor {
+
+// A file opened for reading whose parts may be read from several threads at once.
+class ReadOnlyFile {
+public:
+    ReadOnlyFile() = default;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    ~ReadOnlyFile();
+
+    // Opens a regular file; gives the reason when that fails.
+    std::optional<QString> open(const QString& fileName);
+    std::uint64_t size() const { return size_; }
+    // Reads up to `length` bytes at `offset` into `into`; `got` receives how many (fewer
+    // only at the end of the file).
+    std::optional<QString> readAt(std::uint64_t offset, char* into, std::size_t length,
+                                  std::size_t& got) const;
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace zelkor

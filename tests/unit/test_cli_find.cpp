@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const QByteArray kDataFile =
+    "\"c:\\windows\"\r\n"
+    "\"c:\\windows\\system\"\r\n"
+    "\"c:\\Twin\"\r\n"
+    "\"d:\\win\"\r\n"  // drive d is mapped to a folder that is absent
+    "\"c:\\a,b\"\r\n"
+    "\"c:\\übersicht\\x\"\r\n"
+    "\"c:\\Data\\ÜBERSICHT\"";  // no line end after the last line
+
+// Runs the built zelkor-find with a program folder of its own.
+class CliFindTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        write(folder() + "/drives.ini",
+              "[Drives]\nc=/\nd=" + QFile::encodeName(dir.path()) + "/no-such-folder\n");
+        write(data(), kDataFile);
+    }
+    QString folder() const { return dir.path() + "/config/zelkor"; }
+    QString data() const { return dir.path() + "/list.dat"; }
+    static void write(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    struct Run {
+        int exitCode;
+        QByteArray out, err;
+    };
+    Run run(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        process.setProcessEnvironment(env);
+        process.start(ZELKOR_BINARY_DIR "/src/zelkor-find", arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return {process.exitCode(), process.readAllStandardOutput(),
+                process.readAllStandardError()};
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(CliFindTest, PrintsTheResultsListAndTellsFoundFromNotFound) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QByteArray out, err;
+    } cases[] = {
+        {{"win"}, 0, "c:\\Twin\nc:\\windows\nc:\\windows\\system\n", ""},
+        {{"--strict", "win"}, 0, "c:\\Twin\nc:\\windows\n", ""},
+        {{"--absolute", "WINDOWS"}, 0, "c:\\windows\n", ""},
+        {{"--absolute", "win"}, 1, "", "Not found\n"},
+        {{"--native", "win"}, 0, "/Twin\n/windows\n/windows/system\n", ""},
+        {{"s\\sys"}, 0, "c:\\windows\\system\n", ""},
+        {{"a,b | twin"}, 0, "c:\\a,b\nc:\\Twin\n", ""},
+        {{"übersicht"}, 0, "c:\\Data\\ÜBERSICHT\nc:\\übersicht\\x\n", ""},
+        {{"nothing|win"}, 0, "c:\\Twin\nc:\\windows\nc:\\windows\\system\n", ""},
+        {{"nothing"}, 1, "", "Not found\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        Run r = run(QStringList{"--data", data()} + c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST_F(CliFindTest, UsageErrorsAndAMissingDataFileExitWithTwo) {
+    struct Case {
+        QStringList arguments;
+        QByteArray err;
+    } cases[] = {
+        {{"--data", "LIST", ""}, "zelkor-find: the search string is empty\n"},
+        {{"--data", "LIST"}, "zelkor-find: no search string\n"},
+        {{"--data", "LIST", "--bogus", "win"}, "zelkor-find: unknown option --bogus\n"},
+        {{"--data", "LIST/missing.dat", "win"}, "zelkor-find: no data file"},
+    };
+    for (const Case& c : cases) {
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings("LIST", data());
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        Run r = run(arguments);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.startsWith(c.err)) << r.err.constData();
+    }
+    Run help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: zelkor-find")) << help.out.constData();
+}
+
+TEST_F(CliFindTest, FindsTheDataFileThroughTheSettingsFile) {
+    write(folder() + "/dir.dat", "\"c:\\default\"\r\n");
+    EXPECT_EQ(run({"default"}).out, "c:\\default\n");
+
+    write(folder() + "/Zelkor!.ini", "[Config]\ndatafile=" + QFile::encodeName(data()) + "\n");
+    EXPECT_EQ(run({"twin"}).out, "c:\\Twin\n");
+
+    // An empty DataFile means the program folder's dir.dat.
+    write(folder() + "/Zelkor!.ini", "[Config]\nDataFile=\n");
+    EXPECT_EQ(run({"default"}).out, "c:\\default\n");
+}
+
+}  // namespace

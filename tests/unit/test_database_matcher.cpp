@@ -1,0 +1,132 @@
+// The fast paths (anchored scan on all threads, parts of the data file parsed side by side,
+// folding compared without building it) against the plain definitions, on a generated list
+// large enough to be split into parts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PathListBuilder.h"
+#include "database/CaseFold.h"
+#include "database/DataFile.h"
+#include "database/Matcher.h"
+#include "database/PathParts.h"
+
+using namespace zelkor;
+using namespace zelkor::test;
+
+namespace {
+
+const std::vector<std::string> kNames = {
+    "Data",        "DATA",     "data base", "xylophon",     "Übersicht", "ÜBERSICHT", "Straße",
+    "STRASSE",
+    "\u212Aelvin",  // Kelvin sign: folds to ASCII "k"
+    "Mi\u017Fs",    // long s: folds to "s"
+    "\u023Aa",      // folds to a longer sequence
+    "\u2C65a",     "Москва",   "МОСКВА",    "東京",         "e",         "E",         "Smith, John",
+    "a b",         "\xff\xfe", "x\xc3",     "\xc3\xbc\xc3", "İstanbul",  "k",         "S"};
+
+std::string randomPath(std::mt19937& random) {
+    static const char drives[] = {'c', 'C', 'd', 'e', 'f'};
+    std::string path{drives[random() % 5], ':'};
+    const int depth = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < depth; ++i) {
+        path += '\\';
+        path += kNames[random() % kNames.size()];
+        if (random() % 3 == 0)
+            path += std::to_string(random() % 100);
+    }
+    return path;
+}
+
+struct Generated {
+    std::vector<std::string> paths;
+    PathList list;
+};
+
+const Generated& generated() {
+    static const Generated g = [] {
+        Generated g;
+        std::mt19937 random(11);
+        std::string file;
+        for (int i = 0; i < 60000; ++i) {
+            g.paths.push_back(randomPath(random));
+            static const char* ends[] = {"\r\n", "\n", "\r"};
+            file +=
+                std::string(random() % 3, ' ') + "\"" + g.paths.back() + "\"" + ends[random() % 3];
+        }
+        parseDataFile(file, g.list);  // several megabytes: parsed in parts
+        return g;
+    }();
+    return g;
+}
+
+DriveTable cde() {
+    DriveTable t{};
+    for (char c : {'c', 'C', 'd', 'D', 'e', 'E'}) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}
+
+std::vector<std::uint32_t> expectedMatches(const std::vector<std::string>& paths,
+                                           const std::string& term, MatchMode mode) {
+    const std::string t = caseFolded(term);
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t i = 0; i < paths.size(); ++i) {
+        if (!cde()[static_cast<unsigned char>(paths[i][0])])
+            continue;
+        const std::string f = caseFolded(paths[i]);
+        const std::string_view last = LastPathPart(f);
+        const bool hit = mode == MatchMode::Loose
+                             ? (t.empty() ? !f.empty() : f.find(t) != std::string::npos)
+                         : mode == MatchMode::Strict
+                             ? (t.empty() ? !last.empty() : last.find(t) != std::string::npos)
+                             : last == t;
+        if (hit)
+            out.push_back(i);
+    }
+    return out;
+}
+
+TEST(Matcher, ParsingInPartsReadsEveryLine) {
+    EXPECT_EQ(pathsOf(generated().list), generated().paths);
+}
+
+TEST(Matcher, FindsWhatThePlainDefinitionFinds) {
+    const Generated& g = generated();
+    const std::vector<std::string> terms = {
+        "data",   "DATA",     "e",           "übersicht", "ÜBERSICHT", "k",    "kelvin",
+        "s",      "miss",     "ⱥa",          "Ⱥ",         "москва",    "東京", "\\",
+        "t\\e",   "a b",      "smith, john", "\xff",      "x\xc3",     "",     "xylophon9",
+        "straße", "i̇stanbul", "İstanbul",    ":\\e"};
+    for (const std::string& term : terms) {
+        for (MatchMode mode : {MatchMode::Loose, MatchMode::Strict, MatchMode::Absolute}) {
+            std::vector<std::uint32_t> hits;
+            matchTerm(g.list, caseFolded(term), mode, cde(), hits);
+            std::sort(hits.begin(), hits.end());
+            EXPECT_EQ(hits, expectedMatches(g.paths, term, mode))
+                << "term \"" << term << "\" mode " << static_cast<int>(mode);
+        }
+    }
+}
+
+TEST(Matcher, ComparesFoldedTextsAsTheirFoldedBytes) {
+    std::mt19937 random(5);
+    const std::vector<std::string> pieces = {"a",      "A",      "ü", "Ü", "\xc3",
+                                             "\xbc",   "\u212A", "k", "K", "\u023A",
+                                             "\u2C65", "\\",     "",  "ß", "\xff"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string prefix, x, y;
+        for (int n = random() % 4; n > 0; --n) prefix += pieces[random() % pieces.size()];
+        for (int n = random() % 3; n > 0; --n) x += pieces[random() % pieces.size()];
+        for (int n = random() % 3; n > 0; --n) y += pieces[random() % pieces.size()];
+        const std::string a = prefix + x, b = prefix + y;
+        const int expected = caseFolded(a).compare(caseFolded(b));
+        const int got = compareFolded(a, b);
+        ASSERT_EQ(got < 0, expected < 0) << a << " | " << b;
+        ASSERT_EQ(got == 0, expected == 0) << a << " | " << b;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "FakeDrives.h"
+#include "FakeProcessControl.h"
+#include "ScriptedMessages.h"
+#include "app/AppContext.h"
+#include "database/TextSearch.h"
+#include "platform/InstanceLock.h"
+#include "platform/ProgramStarter.h"
+#include "platform/desktop/ScreenMetrics.h"
+#include "windows/FindDialog.h"
+
+using namespace zelkor;
+
+namespace {
+
+class FakeLock : public InstanceLock {
+public:
+    bool tryAcquire() override { return free; }
+    bool free = true;
+};
+
+class RecordingStarter : public ProgramStarter {
+public:
+    void start(const QByteArray& commandLine, const QByteArray&) override {
+        lines.push_back(commandLine);
+    }
+    std::vector<QByteArray> lines;
+};
+
+// A fresh program over fake services, with its own program folder.
+struct Program {
+    Program() {
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        QDir().mkpath(folder());
+    }
+    ~Program() { qunsetenv("XDG_CONFIG_HOME"); }
+
+    QString folder() const { return home.path() + QStringLiteral("/zelkor"); }
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile file(folder() + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void start() {
+        app = std::make_unique<AppContext>(
+            PlatformServices{drives, messages, process, lock, starter});
+        app->StartUp();
+    }
+    MainDialog& bar() { return *app->mainDialog(); }
+    void typeInBar(const QString& text) {
+        QTest::keyClicks(&bar().SearchString(), text);
+        QTest::keyClick(&bar().SearchString(), Qt::Key_Return);
+    }
+
+    QTemporaryDir home;
+    test::FakeDrives drives;
+    test::ScriptedMessages messages;
+    test::FakeProcessControl process;
+    FakeLock lock;
+    RecordingStarter starter;
+    std::unique_ptr<AppContext> app;
+};
+
+}  // namespace
+
+class MainBarStartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void secondInstanceEndsAfterItsMessage();
+    void startUpLoadsAndShowsTheBarAtTheLowerRight();
+    void searchAndOpenTheFirstMatch();
+    void emptySearchOpensAnEmptyPath();
+    void exitAppEndsTheProcess();
+};
+
+void MainBarStartupTest::secondInstanceEndsAfterItsMessage() {
+    Program p;
+    p.lock.free = false;
+    p.start();
+
+    QCOMPARE(p.messages.texts(), QStringList{"Already Running Zelkor!"});
+    QCOMPARE(p.messages.shown[0].buttons, MessageButtons::Ok);
+    QCOMPARE(p.messages.shown[0].title, QStringLiteral("Zelkor!"));
+    QCOMPARE(p.process.exitCodes, std::vector<int>{0});
+    QVERIFY(!p.app->mainDialog());
+    QVERIFY(!p.app->Searcher());
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void MainBarStartupTest::startUpLoadsAndShowsTheBarAtTheLowerRight() {
+    Program p;
+    p.write("dir.dat", "\"c:\\usr\"\r\n\"c:\\usr\\share\"\r\n");
+    p.write("Zelkor!.ini",
+            "[Config]\r\nTitleBar=True\r\nOptionString=true\r\nStrictMatch=TRUE\r\n");
+    p.start();
+
+    QVERIFY(p.messages.shown.empty());
+    QVERIFY(!p.process.ended());
+    QCOMPARE(p.app->values().StartingUp, false);
+    QCOMPARE(p.app->values().WindowsDir, p.folder());
+    QCOMPARE(p.app->values().AppVersion, QStringLiteral("2.5.22"));
+    QCOMPARE(p.app->Searcher()->datafile(), p.folder() + QStringLiteral("/dir.dat"));
+    QCOMPARE(p.app->Searcher()->DirList().size(), std::size_t(2));
+
+    QVERIFY(p.bar().isVisible());
+    QCOMPARE(p.bar().pos(), QPoint(fullScreenWidthPx() - p.bar().width(), fullScreenHeightPx()));
+    QCOMPARE(p.bar().windowTitle(), QStringLiteral("Zelkor! - S"));
+    QVERIFY(!p.app->findDialog()->isVisible());
+}
+
+void MainBarStartupTest::searchAndOpenTheFirstMatch() {
+    Program p;
+    p.write("dir.dat", "\"c:\\b\\Zebra2\"\r\n\"c:\\a\\zebra\"\r\n\"c:\\a\\other\"\r\n");
+    p.write("Zelkor!.ini",
+            "[Config]\r\nUseExplorer=False\r\nCustomFileManagerPath=/opt/fm --new\r\n");
+    p.start();
+    QVERIFY(QTest::qWaitForWindowActive(&p.bar()));
+
+    p.typeInBar("zebra");
+    QCOMPARE(p.bar().History().Entries(), std::vector<QString>{"zebra"});
+    QVERIFY(p.app->findDialog()->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(p.app->findDialog()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QCOMPARE(p.starter.lines, std::vector<QByteArray>{"/opt/fm --new \"c:\\a\\zebra\""});
+    QVERIFY(!p.app->findDialog()->isVisible());
+    QVERIFY(p.bar().isVisible());
+}
+
+void MainBarStartupTest::emptySearchOpensAnEmptyPath() {
+    Program p;
+    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.start();
+
+    p.typeInBar(QString());
+    QCOMPARE(p.bar().History().Entries(), std::vector<QString>{QString()});
+    QCOMPARE(p.starter.lines,
+             std::vector<QByteArray>{QFile::encodeName(p.folder()) + "/explorer /n,/root,\"\""});
+    QVERIFY(p.messages.shown.empty());
+}
+
+void MainBarStartupTest::exitAppEndsTheProcess() {
+    Program p;
+    p.write("dir.dat", "");
+    p.start();
+    p.bar().close();  // the window manager's close asks for the same end
+    p.app->ExitApp();
+    QCOMPARE(p.process.exitCodes, (std::vector<int>{0, 0}));
+}
+
+QTEST_MAIN(MainBarStartupTest)
+#include "test_mainbar_startup.moc"
