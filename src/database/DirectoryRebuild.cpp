@@ -33,13 +33,6 @@ std::shared_ptr<const PathList> buildList(const RebuildScope& scope, const PathL
                 list->append(path);
         }
     }
-    std::size_t paths = list->size(), bytes = 0;
-    for (std::size_t i = 0; i < list->size(); ++i) bytes += list->path(i).size();
-    tree.forEachPath([&](std::string_view path) {
-        ++paths;
-        bytes += path.size();
-    });
-    list->reserve(paths, bytes);
     tree.forEachPath([&](std::string_view path) { list->append(path); });
     return list;
 }
