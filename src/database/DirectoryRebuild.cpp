@@ -107,7 +107,6 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives)
     std::shared_ptr<const PathList> list;
     std::exception_ptr failure;
     std::atomic<bool> done{false};
-    QEventLoop loop;
     auto work = [&] {
         try {
             list = buildList(scope, old.get(), tree, workers_);
@@ -123,6 +122,7 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives)
         ~Reset() { walking = nullptr; }
     } reset{walking_};
     if (QCoreApplication::instance()) {
+        QEventLoop loop;
         QTimer progress;
         QObject::connect(&progress, &QTimer::timeout, &loop, [&] {
             windows_->showDirsLogged(tree.dirsLogged());
