@@ -7,14 +7,14 @@
 #include <memory>
 #include <string_view>
 
-#include "database/BackgroundRanks.h"
+#include "database/BackgroundIndexes.h"
+#include "database/DirectoryRebuild.h"
 #include "database/Matcher.h"
 #include "database/PathList.h"
 #include "database/ResultsModel.h"
 
 namespace zelkor {
 
-class DirectoryRebuild;
 class DriveService;
 class LiveSettings;
 class MessageService;
@@ -31,13 +31,13 @@ struct SearchServices {
 
 // The directory database: the directory list, its data file, the search and the rebuild.
 // Lives on the user-interface thread. The list itself is an immutable snapshot: a rebuild
-// builds a new one and hands it over with replaceDirList(), so a search never sees half a
+// builds a new one and hands it over with setDirList(), so a search never sees half a
 // list, and the results model keeps the snapshot its rows index.
-class TextSearch {
+class TextSearch : public RebuildTarget {
 public:
     TextSearch(SearchServices services, SearchWindows& windows);
 
-    void Clear();
+    void Clear() override;
     const QString& cname() const { return cname_; }
     void setCname(const QString& name) { cname_ = name; }
     const QString& datafile() const { return datafile_; }
@@ -49,15 +49,16 @@ public:
     // Returns when the rebuild is over; events keep running meanwhile (see DirectoryRebuild).
     void UpdateAll(const QString& drives);
     void UpdateDriveString();
-    void WriteData();
+    void WriteData() override;
     void WriteData_Hierarchical();
 
     const PathList& DirList() const { return *dirList_; }
-    std::shared_ptr<const PathList> dirListSnapshot() const { return dirList_; }
-    // Makes `list` the directory list; its ranks for sorting follow in the background.
-    void replaceDirList(std::shared_ptr<const PathList> list);
-    // Blocks until the ranks of the current list are ready (searches never wait for them).
-    void waitForRanks() const { ranks_.wait(); }
+    std::shared_ptr<const PathList> dirList() const override { return dirList_; }
+    // Makes `list` the directory list; its indexes (see ListIndexes.h) follow in the
+    // background.
+    void setDirList(std::shared_ptr<const PathList> list) override;
+    // Blocks until the indexes of the current list are ready (searches never wait for them).
+    void waitForIndexes() const { indexes_.wait(); }
 
     ResultsModel& results() { return results_; }
 
@@ -80,12 +81,11 @@ private:
     DriveTable presentDrives_{};
     QStringList TermList;
     std::shared_ptr<const PathList> dirList_;
-    BackgroundRanks ranks_;
+    BackgroundIndexes indexes_;
     std::vector<std::uint32_t> hits_;  // of the search under way
     ResultsModel results_;
-    struct Rebuilder;
-    std::shared_ptr<Rebuilder> rebuilder_;  // made on first use
-    DirectoryRebuild& rebuilder();
+    std::unique_ptr<DirectoryRebuild> rebuild_;  // made on first use
+    DirectoryRebuild& rebuild();
 };
 
 }  // namespace zelkor

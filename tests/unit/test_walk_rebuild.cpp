@@ -83,7 +83,7 @@ protected:
         return out;
     }
     void holdList(std::initializer_list<std::string_view> paths) {
-        searcher.replaceDirList(test::makePathList(paths));
+        searcher.setDirList(test::makePathList(paths));
     }
 
     test::TreeFixture tree;
@@ -192,7 +192,7 @@ TEST_F(RebuildTest, FailureOutsideTheWalkIsReportedAndWritesNothing) {
     TextSearch broken{SearchServices{failing, messages, process, settings}, searchWindows};
     broken.setDatafile(dataFile);
     broken.setRebuildWindows(&windows);
-    broken.replaceDirList(test::makePathList({"c:\\old"}));
+    broken.setDirList(test::makePathList({"c:\\old"}));
     settings.setSelectedDrives({QStringLiteral("c: [/]")});
 
     broken.UpdateAll(QStringLiteral("All"));
