@@ -93,7 +93,7 @@ std::unique_ptr<TextSearch> loadedSearcher() {
 TextSearch& sharedSearcher() {
     static std::unique_ptr<TextSearch> searcher = [] {
         auto s = loadedSearcher();
-        s->waitForRanks();
+        s->waitForIndexes();
         return s;
     }();
     return *searcher;
@@ -120,7 +120,7 @@ void ListMemory(benchmark::State& state) {
     for (auto _ : state) {
         const double before = residentBytes();
         auto searcher = loadedSearcher();
-        searcher->waitForRanks();
+        searcher->waitForIndexes();
         const double after = residentBytes();
         state.counters["list_MB"] = (after - before) / 1e6;
         state.counters["file_MB"] = static_cast<double>(QFileInfo(listFile()).size()) / 1e6;
@@ -166,12 +166,12 @@ void FindUnranked(benchmark::State& state, const char* term) {
     const QString s = QString::fromUtf8(term);
     for (auto _ : state) {
         state.PauseTiming();
-        searcher.replaceDirList(searcher.dirListSnapshot());  // drops the ranks
+        searcher.setDirList(searcher.dirList());  // drops the ranks
         state.ResumeTiming();
         searcher.Find(s, 0);
     }
     state.counters["hits"] = searcher.results().rowCount();
-    searcher.waitForRanks();
+    searcher.waitForIndexes();
 }
 
 void Narrow(benchmark::State& state, const char* term, const char* narrowing) {

@@ -169,7 +169,8 @@ bool lastPartContains(std::string_view path, std::string_view foldedText) {
     const std::string_view last = LastPathPart(path);
     if (foldedText.empty())
         return !last.empty();
-    std::string folded;
+    thread_local std::string folded;
+    folded.clear();
     appendCaseFolded(last, folded);
     return contains(folded, foldedText);
 }

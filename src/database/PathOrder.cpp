@@ -92,8 +92,8 @@ struct Cancelled {};
 
 }  // namespace
 
-std::shared_ptr<const PathRanks> rankPaths(const PathList& list, const std::atomic<bool>& cancel) {
-    auto ranks = std::make_shared<PathRanks>();
+std::optional<PathRanks> rankPaths(const PathList& list, const std::atomic<bool>& cancel) {
+    std::optional<PathRanks> ranks(std::in_place);
     ranks->byRank.resize(list.size());
     std::iota(ranks->byRank.begin(), ranks->byRank.end(), 0u);
     std::uint32_t untilCheck = 0;
@@ -106,7 +106,7 @@ std::shared_ptr<const PathRanks> rankPaths(const PathList& list, const std::atom
                       return pathLess(list, a, b);
                   });
     } catch (const Cancelled&) {
-        return nullptr;
+        return std::nullopt;
     }
     ranks->rankOf.resize(list.size());
     for (std::size_t place = 0; place < ranks->byRank.size(); ++place)

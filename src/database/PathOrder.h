@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <vector>
 
 namespace zelkor {
@@ -22,7 +22,7 @@ struct PathRanks {
 
 // Ranks every path of the list on the calling thread alone; gives nothing when `cancel` was
 // set meanwhile.
-std::shared_ptr<const PathRanks> rankPaths(const PathList& list, const std::atomic<bool>& cancel);
+std::optional<PathRanks> rankPaths(const PathList& list, const std::atomic<bool>& cancel);
 
 // Sorts list indices into the results order: by their ranks, or, without ranks, by comparing
 // the paths (on all hardware threads when they are many).

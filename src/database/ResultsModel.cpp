@@ -2,6 +2,7 @@
 
 #include "database/CaseFold.h"
 #include "database/Matcher.h"
+#include "database/Parallel.h"
 #include "database/PathList.h"
 
 namespace zelkor {
@@ -61,25 +62,23 @@ void ResultsModel::keepLastPartsContaining(const QString& text) {
     if (entries_.empty())
         return;
     const std::string folded = caseFolded(text.toStdString());
-    std::vector<bool> keep(entries_.size());
+    const std::size_t rows = entries_.size();
+    std::vector<std::uint8_t> keep(rows);
+    const std::size_t parts = partsFor(rows, 16384);
+    runParts(parts, [&](std::size_t part) {
+        for (std::size_t row = rows * part / parts; row < rows * (part + 1) / parts; ++row)
+            keep[row] = lastPartContains(list_->path(entries_[row]), folded);
+    });
     std::vector<std::uint32_t> kept;
-    std::size_t runs = 0;
-    for (std::size_t row = 0; row < entries_.size(); ++row) {
-        keep[row] = lastPartContains(list_->path(entries_[row]), folded);
+    for (std::size_t row = 0; row < rows; ++row)
         if (keep[row])
             kept.push_back(entries_[row]);
-        else if (row == 0 || keep[row - 1])
-            ++runs;
-    }
-    if (runs == 0)
-        return;
-    if (runs <= kMaxRemovalRuns)
+    if (kept.size() < rows)
         removeRuns(keep, std::move(kept));
-    else
-        relayout(keep, std::move(kept));
 }
 
-void ResultsModel::removeRuns(const std::vector<bool>& keep, std::vector<std::uint32_t> kept) {
+void ResultsModel::removeRuns(const std::vector<std::uint8_t>& keep,
+                              std::vector<std::uint32_t> kept) {
     kept_ = std::move(kept);
     std::size_t keptBelow = kept_.size();  // kept rows below the current end
     std::size_t end = entries_.size();
@@ -100,27 +99,6 @@ void ResultsModel::removeRuns(const std::vector<bool>& keep, std::vector<std::ui
     kept_ = {};
     splitRow_ = SIZE_MAX;
     keptFrom_ = 0;
-}
-
-void ResultsModel::relayout(const std::vector<bool>& keep, std::vector<std::uint32_t> kept) {
-    emit layoutAboutToBeChanged();
-    std::vector<int> newRow(entries_.size(), -1);
-    int next = 0;
-    for (std::size_t row = 0; row < keep.size(); ++row)
-        if (keep[row])
-            newRow[row] = next++;
-    const QModelIndexList from = persistentIndexList();
-    QModelIndexList to;
-    to.reserve(from.size());
-    for (const QModelIndex& index : from) {
-        const int row = index.row() >= 0 && static_cast<std::size_t>(index.row()) < newRow.size()
-                            ? newRow[static_cast<std::size_t>(index.row())]
-                            : -1;
-        to.append(row >= 0 ? createIndex(row, index.column()) : QModelIndex());
-    }
-    entries_ = std::move(kept);
-    changePersistentIndexList(from, to);
-    emit layoutChanged();
 }
 
 }  // namespace zelkor

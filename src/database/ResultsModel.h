@@ -14,19 +14,16 @@ class PathList;
 // The results list: entries of one directory list snapshot, in the results order (sorted
 // ignoring case). A new search hands all its entries over in one model reset.
 //
-// Narrowing removes the rows whose last part lacks the typed text. With few runs of removed
-// rows the view sees rowsAboutToBeRemoved/rowsRemoved for each run, highest first; with
-// very many runs it sees one layoutAboutToBeChanged/layoutChanged in which the persistent
-// indexes of the remaining rows move to their new rows and those of removed rows become
-// invalid. Either way a view keeps the selection and current row of the remaining rows.
+// Narrowing removes the rows whose last part lacks the typed text: the view sees
+// rowsAboutToBeRemoved/rowsRemoved for each run of removed rows, highest run first, and the
+// model answers consistently at every signal, so a view keeps the selection and current row
+// of the remaining rows. Each run costs the model O(1); the test of the rows runs on all
+// hardware threads.
 class ResultsModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
     using QAbstractListModel::QAbstractListModel;
-
-    // Above this many runs of removed rows, narrowing changes the layout in one step.
-    static constexpr std::size_t kMaxRemovalRuns = 256;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -47,8 +44,7 @@ public:
     void keepLastPartsContaining(const QString& text);
 
 private:
-    void removeRuns(const std::vector<bool>& keep, std::vector<std::uint32_t> kept);
-    void relayout(const std::vector<bool>& keep, std::vector<std::uint32_t> kept);
+    void removeRuns(const std::vector<std::uint8_t>& keep, std::vector<std::uint32_t> kept);
 
     std::shared_ptr<const PathList> list_;
     std::vector<std::uint32_t> entries_;

@@ -31,13 +31,13 @@ TextSearch::TextSearch(SearchServices services, SearchWindows& windows)
 }
 
 void TextSearch::Clear() {
-    replaceDirList(std::make_shared<const PathList>());
+    setDirList(std::make_shared<const PathList>());
     TermList.clear();
 }
 
-void TextSearch::replaceDirList(std::shared_ptr<const PathList> list) {
+void TextSearch::setDirList(std::shared_ptr<const PathList> list) {
     dirList_ = std::move(list);
-    ranks_.start(dirList_);
+    indexes_.start(dirList_);
 }
 
 void TextSearch::UpdateDriveString() {
@@ -62,7 +62,13 @@ MatchMode TextSearch::matchMode() const {
 
 bool TextSearch::SearchTerm(const QString& term) {
     const std::size_t before = hits_.size();
-    matchTerm(*dirList_, caseFolded(term.toStdString()), matchMode(), presentDrives_, hits_);
+    const std::string folded = caseFolded(term.toStdString());
+    const MatchMode mode = matchMode();
+    const auto indexes = indexes_.ready(*dirList_);
+    if (mode == MatchMode::Absolute && indexes)
+        matchLastPartsByHash(*dirList_, *indexes, folded, presentDrives_, hits_);
+    else
+        matchTerm(*dirList_, folded, mode, presentDrives_, hits_);
     return hits_.size() > before;
 }
 
@@ -80,8 +86,8 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
     hits_.clear();
     bool found = false;
     for (const QString& term : TermList) found = SearchTerm(term) || found;
-    if (const auto ranks = ranks_.ready(*dirList_))
-        sortByRank(hits_, *ranks);
+    if (const auto indexes = indexes_.ready(*dirList_))
+        sortByRank(hits_, indexes->ranks);
     else
         sortByPath(hits_, *dirList_);
     results_.swapEntries(dirList_, hits_);
@@ -106,7 +112,7 @@ void TextSearch::LoadData() {
             services_.process.endProcess(1);
             return;
         }
-        replaceDirList(std::move(list));
+        setDirList(std::move(list));
         return;
     }
     if (services_.settings.selectedDrives().isEmpty()) {

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "database/BackgroundRanks.h"
+#include "database/BackgroundIndexes.h"
+#include "database/DirectoryRebuild.h"
 #include "database/Matcher.h"
 #include "database/PathList.h"
 #include "database/ResultsModel.h"
@@ -28,13 +29,13 @@ struct SearchServices {
 
 // The directory database: the directory list, its data file, the search and the rebuild.
 // Lives on the user-interface thread. The list itself is an immutable snapshot: a rebuild
-// builds a new one and hands it over with replaceDirList(), so a search never sees half a
+// builds a new one and hands it over with setDirList(), so a search never sees half a
 // list, and the results model keeps the snapshot its rows index.
-class TextSearch {
+class TextSearch : public RebuildTarget {
 public:
     TextSearch(SearchServices services, SearchWindows& windows);
 
-    void Clear();
+    void Clear() override;
     const QString& cname() const { return cname_; }
     void setCname(const QString& name) { cname_ = name; }
     const QString& datafile() const { return datafile_; }
@@ -45,15 +46,16 @@ public:
     void LoadData();
     void UpdateAll(const QString& drives);
     void UpdateDriveString();
-    void WriteData();
+    void WriteData() override;
     void WriteData_Hierarchical();
 
     const PathList& DirList() const { return *dirList_; }
-    std::shared_ptr<const PathList> dirListSnapshot() const { return dirList_; }
-    // Makes `list` the directory list; its ranks for sorting follow in the background.
-    void replaceDirList(std::shared_ptr<const PathList> list);
-    // Blocks until the ranks of the current list are ready (searches never wait for them).
-    void waitForRanks() const { ranks_.wait(); }
+    std::shared_ptr<const PathList> dirList() const override { return dirList_; }
+    // Makes `list` the directory list; its indexes (see ListIndexes.h) follow in the
+    // background.
+    void setDirList(std::shared_ptr<const PathList> list) override;
+    // Blocks until the indexes of the current list are ready (searches never wait for them).
+    void waitForIndexes() const { indexes_.wait(); }
 
     ResultsModel& results() { return results_; }
 
@@ -69,7 +71,7 @@ private:
     DriveTable presentDrives_{};
     QStringList TermList;
     std::shared_ptr<const PathList> dirList_;
-    BackgroundRanks ranks_;
+    BackgroundIndexes indexes_;
     std::vector<std::uint32_t> hits_;  // of the search under way
     ResultsModel results_;
 };

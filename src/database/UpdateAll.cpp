@@ -12,7 +12,7 @@ void TextSearch::UpdateAll(const QString& drives) {
     } else if (drives.size() == 1) {
         auto list = std::make_shared<PathList>(*dirList_);
         list->removeDrive(drives[0].toLatin1());
-        replaceDirList(std::move(list));
+        setDirList(std::move(list));
     }
     WriteData();
 }

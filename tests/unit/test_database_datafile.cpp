@@ -113,7 +113,7 @@ TEST_F(DataFileFixture, WritesOneQuotedLinePerPathAndReadsItBack) {
     for (const Paths& list : {paths, Paths{}}) {
         auto built = std::make_shared<PathList>();
         for (const std::string& p : list) built->append(p);
-        searcher.replaceDirList(built);
+        searcher.setDirList(built);
         searcher.WriteData();
         QByteArray expected;
         for (const std::string& p : list)
@@ -130,7 +130,7 @@ TEST_F(DataFileFixture, WritesOneQuotedLinePerPathAndReadsItBack) {
 
 TEST_F(DataFileFixture, LoadDataAppendsToTheList) {
     writeFile("\"c:\\b\"\r\n");
-    searcher.replaceDirList(makePathList({"c:\\a"}));
+    searcher.setDirList(makePathList({"c:\\a"}));
     searcher.LoadData();
     EXPECT_EQ(pathsOf(searcher.DirList()), (Paths{"c:\\a", "c:\\b"}));
 }
@@ -140,7 +140,7 @@ TEST_F(DataFileFixture, AFailedWriteKeepsThePreviousFileAndEndsTheProgram) {
     auto big = std::make_shared<PathList>();
     for (int i = 0; i < 2000; ++i)
         big->append("c:\\a rather long directory name " + std::to_string(i));
-    searcher.replaceDirList(big);
+    searcher.setDirList(big);
 
     // A file size limit stands in for a full disk: the write fails part-way.
     signal(SIGXFSZ, SIG_IGN);
@@ -174,7 +174,7 @@ TEST_F(DataFileFixture, WriteDataWithoutAFileNameWritesNothing) {
 
 TEST_F(DataFileFixture, AnUnreadableFileEndsTheProgram) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("dir.dat"));
-    searcher.replaceDirList(makePathList({"c:\\kept"}));
+    searcher.setDirList(makePathList({"c:\\kept"}));
     searcher.LoadData();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].text.startsWith("LoadData Error: "));

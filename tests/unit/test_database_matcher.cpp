@@ -11,6 +11,7 @@
 #include "PathListBuilder.h"
 #include "database/CaseFold.h"
 #include "database/DataFile.h"
+#include "database/ListIndexes.h"
 #include "database/Matcher.h"
 #include "database/PathParts.h"
 
@@ -100,7 +101,13 @@ TEST(Matcher, FindsWhatThePlainDefinitionFinds) {
         "s",      "miss",     "ⱥa",          "Ⱥ",         "москва",    "東京", "\\",
         "t\\e",   "a b",      "smith, john", "\xff",      "x\xc3",     "",     "xylophon9",
         "straße", "i̇stanbul", "İstanbul",    ":\\e"};
+    std::atomic<bool> cancel{false};
+    const auto indexes = indexList(g.list, cancel);
     for (const std::string& term : terms) {
+        std::vector<std::uint32_t> byHash;
+        matchLastPartsByHash(g.list, *indexes, caseFolded(term), cde(), byHash);
+        EXPECT_EQ(byHash, expectedMatches(g.paths, term, MatchMode::Absolute))
+            << "term \"" << term << "\" by hash";
         for (MatchMode mode : {MatchMode::Loose, MatchMode::Strict, MatchMode::Absolute}) {
             std::vector<std::uint32_t> hits;
             matchTerm(g.list, caseFolded(term), mode, cde(), hits);

@@ -61,7 +61,6 @@ TEST(ResultsModel, NarrowingRemovesRunsHighestFirst) {
                          removed.emplace_back(a, b);
                          afterEach.push_back(rowsOf(model));
                      });
-    QObject::connect(&model, &QAbstractItemModel::layoutChanged, [] { ADD_FAILURE(); });
 
     model.keepLastPartsContaining("x");
     EXPECT_EQ(removed, (std::vector<std::pair<int, int>>{{8, 9}, {4, 5}, {0, 1}}));
@@ -74,24 +73,22 @@ TEST(ResultsModel, NarrowingRemovesRunsHighestFirst) {
     EXPECT_EQ(kept.row(), 1);
 }
 
-TEST(ResultsModel, NarrowingManyRunsMovesPersistentRowsInOneLayoutChange) {
+TEST(ResultsModel, NarrowingManyRunsKeepsPersistentRows) {
     ResultsModel model;
-    const int n = 4 * int(ResultsModel::kMaxRemovalRuns) + 10;
+    const int n = 100001;
     auto list = alternating(n, 1);  // every other row goes
     model.setEntries(list, allOf(*list));
-    QPersistentModelIndex keptRow(model.index(n - 1));
-    QPersistentModelIndex droppedRow(model.index(n - 2));
-    int layouts = 0, removals = 0;
-    QObject::connect(&model, &QAbstractItemModel::layoutChanged, [&] { ++layouts; });
+    QPersistentModelIndex keptRow(model.index(n - 2));
+    QPersistentModelIndex droppedRow(model.index(n - 1));
+    int removals = 0;
     QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
 
     model.keepLastPartsContaining("KEEP");
-    EXPECT_EQ(layouts, 1);
-    EXPECT_EQ(removals, 0);
+    EXPECT_EQ(removals, n / 2 + 1);
     EXPECT_EQ(model.rowCount(), n / 2);
     EXPECT_EQ(keptRow.row(), n / 2 - 1);
     EXPECT_EQ(keptRow.data().toString().toStdString(),
-              "c:\\x" + std::to_string(n - 1) + "\\keep X");
+              "c:\\x" + std::to_string(n - 2) + "\\keep X");
     EXPECT_FALSE(droppedRow.isValid());
 }
 

@@ -20,7 +20,7 @@ struct SearchFixture : ::testing::Test {
     SearchFixture() {
         drives.roots = {{'c', "/"}, {'d', "/home"}, {'e', "/mnt/e"}};
         searcher.UpdateDriveString();
-        searcher.replaceDirList(makePathList({
+        searcher.setDirList(makePathList({
             "c:\\windows\\system",
             "d:\\twin",
             "c:\\windows",
@@ -117,10 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MatchTable, ::testing::ValuesIn(kMatchCases));
 
 TEST_F(SearchFixture, SortsTheSameWithRanksAsWithout) {
     setMode(false, false);
-    searcher.waitForRanks();
+    searcher.waitForIndexes();
     searcher.Find("|", 0);
     const std::vector<std::string> ranked = results();
-    searcher.replaceDirList(std::make_shared<PathList>(searcher.DirList()));  // ranks not ready
+    searcher.setDirList(std::make_shared<PathList>(searcher.DirList()));  // ranks not ready
     searcher.Find("|", 0);
     EXPECT_EQ(results(), ranked);
     EXPECT_EQ(ranked, merged(kPresent, kPresent));

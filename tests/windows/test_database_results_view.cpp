@@ -8,7 +8,7 @@
 using namespace zelkor;
 
 // Narrowing in a real list view keeps the selection and the current row of the rows that
-// remain, whether the model removes runs of rows or changes its layout in one step.
+// remain.
 class ResultsViewTest : public QObject {
     Q_OBJECT
 
@@ -16,7 +16,7 @@ private slots:
     void narrowingKeepsTheSelection_data() {
         QTest::addColumn<int>("rows");
         QTest::newRow("few runs removed") << 40;
-        QTest::newRow("many runs: one layout change") << 4000;
+        QTest::newRow("many runs removed") << 4000;
     }
 
     void narrowingKeepsTheSelection() {

@@ -1,49 +1,51 @@
-#include "database/BackgroundRanks.h"
+#include "database/BackgroundIndexes.h"
 
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "database/PathList.h"
+#include "platform/ThreadPriority.h"
 
 namespace zelkor {
 
-struct BackgroundRanks::Job {
+struct BackgroundIndexes::Job {
     std::shared_ptr<const PathList> list;  // kept alive so that its address stays unique
     std::atomic<bool> cancel{false};
     mutable std::mutex mutex;
     mutable std::condition_variable doneChanged;
     bool done = false;
-    std::shared_ptr<const PathRanks> ranks;
+    std::shared_ptr<const ListIndexes> indexes;
 };
 
-BackgroundRanks::~BackgroundRanks() {
+BackgroundIndexes::~BackgroundIndexes() {
     if (job_)
         job_->cancel = true;
 }
 
-void BackgroundRanks::start(std::shared_ptr<const PathList> list) {
+void BackgroundIndexes::start(std::shared_ptr<const PathList> list) {
     if (job_)
         job_->cancel = true;
     job_ = std::make_shared<Job>();
     job_->list = std::move(list);
     std::thread([job = job_] {
-        std::shared_ptr<const PathRanks> ranks = rankPaths(*job->list, job->cancel);
+        runCallingThreadWhenIdle();
+        std::shared_ptr<const ListIndexes> indexes = indexList(*job->list, job->cancel);
         std::lock_guard lock(job->mutex);
-        job->ranks = std::move(ranks);
+        job->indexes = std::move(indexes);
         job->done = true;
         job->doneChanged.notify_all();
     }).detach();
 }
 
-std::shared_ptr<const PathRanks> BackgroundRanks::ready(const PathList& list) const {
+std::shared_ptr<const ListIndexes> BackgroundIndexes::ready(const PathList& list) const {
     if (!job_ || job_->list.get() != &list)
         return nullptr;
     std::lock_guard lock(job_->mutex);
-    return job_->ranks;
+    return job_->indexes;
 }
 
-void BackgroundRanks::wait() const {
+void BackgroundIndexes::wait() const {
     if (!job_)
         return;
     std::unique_lock lock(job_->mutex);

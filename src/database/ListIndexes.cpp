@@ -1,0 +1,77 @@
+#include "database/ListIndexes.h"
+
+#include <string>
+
+#include "database/CaseFold.h"
+#include "database/PathList.h"
+#include "database/PathParts.h"
+
+namespace zelkor {
+
+namespace {
+
+// FNV-1a.
+constexpr std::uint32_t kBasis = 2166136261u;
+constexpr std::uint32_t kPrime = 16777619u;
+
+std::uint32_t hashByte(std::uint32_t hash, char c) {
+    return (hash ^ static_cast<unsigned char>(c)) * kPrime;
+}
+
+// The hash of the folded text without building it.
+std::uint32_t hashFolding(std::string_view text) {
+    std::uint32_t hash = kBasis;
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            hash = hashByte(hash, foldAscii(text[i]));
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        const FoldedChar f = foldedCharAt(text.substr(i), length);
+        for (std::uint8_t b = 0; b < f.size; ++b) hash = hashByte(hash, f.bytes[b]);
+        i += length;
+    }
+    return hash;
+}
+
+}  // namespace
+
+std::uint32_t foldedHash(std::string_view folded) {
+    std::uint32_t hash = kBasis;
+    for (char c : folded) hash = hashByte(hash, c);
+    return hash;
+}
+
+std::shared_ptr<const ListIndexes> indexList(const PathList& list,
+                                             const std::atomic<bool>& cancel) {
+    auto indexes = std::make_shared<ListIndexes>();
+    indexes->lastPartHashes.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        indexes->lastPartHashes[i] = hashFolding(LastPathPart(list.path(i)));
+    std::optional<PathRanks> ranks = rankPaths(list, cancel);
+    if (!ranks)
+        return nullptr;
+    indexes->ranks = std::move(*ranks);
+    return indexes;
+}
+
+void matchLastPartsByHash(const PathList& list, const ListIndexes& indexes,
+                          std::string_view foldedTerm, const DriveTable& drives,
+                          std::vector<std::uint32_t>& hits) {
+    if (foldedTerm.find('\\') != std::string_view::npos)
+        return;
+    const std::uint32_t wanted = foldedHash(foldedTerm);
+    const std::vector<std::uint32_t>& hashes = indexes.lastPartHashes;
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        if (hashes[i] != wanted)
+            continue;
+        const std::string_view path = list.path(i);
+        if (path.empty() || !drives[static_cast<unsigned char>(path[0])])
+            continue;
+        if (caseFolded(LastPathPart(path)) == foldedTerm)
+            hits.push_back(static_cast<std::uint32_t>(i));
+    }
+}
+
+}  // namespace zelkor
