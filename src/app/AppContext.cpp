@@ -45,6 +45,12 @@ void AppContext::StartUp() {
     values_.StartingUp = false;
 
     findDialog_->Invalidate();
+    if (settings_.selectedDrives().isEmpty()) {
+        platform_.messages.show(
+            QStringLiteral("No Drives have been selected!  Please Select some from the "
+                           "properties page."));
+        showPropertiesModal();
+    }
     showSearchBar();
 }
 
