@@ -5,9 +5,10 @@
 //
 // Load: reading and parsing the data file until the list is searchable. Find: a new search
 // for one term (hits collected and sorted into the results model) in each match mode, with
-// the ranks ready, as in the running program; FindUnranked sorts without them, as a one-shot
-// process does. ListMemory: the resident memory the loaded list (with its ranks) adds, as a
-// ratio to the file size.
+// the list's indexes (ranks, last-part hashes) ready, as in the running program; FindUnranked
+// sorts without them, as a one-shot process does. Narrow: typing "s" in the results of "e".
+// ListMemory: the resident memory that the loaded list with its indexes adds, as a ratio to
+// the file size.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

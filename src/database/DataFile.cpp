@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "database/Anchors.h"
+#include "database/ByteScan.h"
 #include "database/CaseFold.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"
