@@ -73,6 +73,7 @@ private slots:
     void emptySearchOpensAnEmptyPath();
     void noSelectedDriveIsReportedAfterLoading_data();
     void noSelectedDriveIsReportedAfterLoading();
+    void missingDataFileIsBuiltOnYes();
     void exitAppEndsTheProcess();
 };
 
@@ -128,6 +129,26 @@ void MainBarStartupTest::searchAndOpenTheFirstMatch() {
 
     QCOMPARE(p.starter.commandLines(), std::vector<QByteArray>{"/opt/fm --new \"c:\\a\\zebra\""});
     QVERIFY(!p.app->findDialog()->isVisible());
+    QVERIFY(p.bar().isVisible());
+}
+
+void MainBarStartupTest::missingDataFileIsBuiltOnYes() {
+    Program p;
+    QTemporaryDir tree;
+    QVERIFY(QDir(tree.path()).mkpath("src/zelkor"));
+    QVERIFY(QDir(tree.path()).mkpath("docs"));
+    p.drives.roots = {{'c', QFile::encodeName(tree.path())}};
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
+    p.messages.answers = {MessageAnswer::Yes};
+    p.start();
+
+    QCOMPARE(p.messages.texts(), QStringList{"Do you wish to create the Directory DB?"});
+    QCOMPARE(p.app->Searcher()->DirList().size(), std::size_t(3));
+    QFile written(p.folder() + QStringLiteral("/dir.dat"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY(bytes.contains("\"c:\\src\\zelkor\"\r\n"));
+    QVERIFY(bytes.contains("\"c:\\docs\"\r\n"));
     QVERIFY(p.bar().isVisible());
 }
 
