@@ -18,7 +18,7 @@
 #include <fstream>
 #include <memory>
 
-#include "database/SearchWindows.h"
+#include "database/NoSearchWindows.h"
 #include "database/TextSearch.h"
 #include "platform/DriveService.h"
 #include "platform/Messages.h"
@@ -54,21 +54,12 @@ public:
     void endProcess(int code) override { std::exit(code); }
 };
 
-class NoWindows : public SearchWindows {
-public:
-    void showResults() override {}
-    void focusSearchString() override {}
-    void showSearchBar() override {}
-    void showPropertiesModal() override {}
-    void openDirectory(const QByteArray&) override {}
-};
-
 struct Services {
     AllDrives drives;
     SilentMessages messages;
     ExitOnEnd process;
     MemorySettings settings;
-    NoWindows windows;
+    NoSearchWindows windows;
 };
 
 Services& services() {

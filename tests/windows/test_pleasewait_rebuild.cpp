@@ -5,6 +5,7 @@
 #include "FakeDrives.h"
 #include "FakeProcessControl.h"
 #include "FakeSearchWindows.h"
+#include "NoSearch.h"
 #include "ScriptedMessages.h"
 #include "TreeFixture.h"
 #include "database/TextSearch.h"
@@ -14,14 +15,9 @@
 #include "windows/SearchBarRebuildWindows.h"
 
 using namespace zelkor;
+using zelkor::test::NoSearch;
 
 namespace {
-
-class NoSearch : public BarSearcher {
-public:
-    void Find(const QString&, int) override {}
-    void UpdateDriveString() override {}
-};
 
 int pleaseWaitWindows() {
     int count = 0;
