@@ -23,6 +23,8 @@ public:
     explicit ResultsBridge(TextSearch& searcher) : searcher_(searcher) {}
     QAbstractItemModel& model() override { return searcher_.results(); }
     QByteArray pathAt(int row) const override { return searcher_.results().pathAt(row); }
+    // The same directory-list entry stays or goes as a whole.
+    quint64 entryKey(int row) const override { return searcher_.results().entryAt(row); }
     void narrow(const QString& text) override { searcher_.Find(text, 1); }
 
 private:

@@ -218,9 +218,14 @@ void FindDialog::updateDosPromptState() {
     findDosPromptVisible_ = enabled;
 }
 
+void FindDialog::appKey(const VirtualKey& key) {
+    if (services_.appKey)
+        services_.appKey(key.code, key.mask);
+}
+
 void FindDialog::previewKey(const VirtualKey& key) {
     if (key.code == kVkEscape)
-        services_.appKey(key.code, key.mask);
+        appKey(key);
 }
 
 bool FindDialog::findBoxKeyDown(const VirtualKey& key) {
@@ -230,23 +235,23 @@ bool FindDialog::findBoxKeyDown(const VirtualKey& key) {
         return true;
     }
     if (key.code >= kVkF1 && key.code <= kVkF12) {
-        services_.appKey(key.code, key.mask);
+        appKey(key);
         return false;
     }
     if (isTypeAheadKey(key.code)) {
         if (key.mask & kCtrlMask) {
-            services_.appKey(key.code, key.mask);
+            appKey(key);
             return false;  // the list's own Ctrl keys (select all, copy) go on
         }
         if (services_.searchBar.searchText().contains(u'|')) {
-            services_.appKey(key.code, key.mask);
+            appKey(key);
         } else {
             typeAhead(key);
         }
         return true;  // no first-letter search: every entry begins with its drive
     }
     typeAheadText_.clear();
-    services_.appKey(key.code, key.mask);
+    appKey(key);
     return false;
 }
 
@@ -259,8 +264,10 @@ void FindDialog::typeAhead(const VirtualKey& key) {
     // Narrowing removes entries but changes no selection, so the DOS prompt state stays.
     narrowing_ = true;
     const QString text = typeAheadText_;
-    keepSelectionAcrossRemovals(*findBox_->selectionModel(),
-                                [&] { services_.results.narrow(text); });
+    ResultsAccess& results = services_.results;
+    keepSelectionAcrossRemovals(
+        *findBox_->selectionModel(), [&](int row) { return results.entryKey(row); },
+        [&] { results.narrow(text); });
     narrowing_ = false;
 }
 

@@ -58,6 +58,8 @@ protected:
 private:
     void layoutControls();
     void updateDosPromptState();
+    // Hands a key to the hot-key dispatcher, when there is one.
+    void appKey(const VirtualKey& key);
     // Keys for the window as a whole, before the focused control has them.
     void previewKey(const VirtualKey& key);
     // Type-ahead in the list; true when the key is used up.

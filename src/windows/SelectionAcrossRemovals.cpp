@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QItemSelectionModel>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,14 +17,7 @@ namespace {
 // log time, whatever order the removals come in.
 class Survivors {
 public:
-    explicit Survivors(int rows) : alive_(rows, 1), tree_(rows + 1, 0) {
-        for (int i = 1; i <= rows; ++i) {
-            tree_[i] += 1;
-            const int parent = i + (i & -i);
-            if (parent <= rows)
-                tree_[parent] += tree_[i];
-        }
-    }
+    explicit Survivors(int rows) : alive_(rows, 1), tree_(rows + 1, 0) { rebuildTree(); }
 
     int rows() const { return static_cast<int>(alive_.size()); }
     bool alive(int row) const { return alive_[row] != 0; }
@@ -40,6 +34,22 @@ public:
         }
     }
 
+    // Removes many runs in one pass: `runs` in list order, numbered as the list stands.
+    void removeRuns(const std::vector<RowSpan>& runs) {
+        auto run = runs.begin();
+        int current = 0;
+        for (int row = 0; row < rows() && run != runs.end(); ++row) {
+            if (!alive_[row])
+                continue;
+            if (current >= run->first)
+                alive_[row] = 0;
+            if (current == run->last)
+                ++run;
+            ++current;
+        }
+        rebuildTree();
+    }
+
     // The number a surviving original row has now: the survivors before it.
     int currentRow(int row) const {
         int count = 0;
@@ -48,6 +58,16 @@ public:
     }
 
 private:
+    void rebuildTree() {
+        std::fill(tree_.begin(), tree_.end(), 0);
+        for (int i = 1; i <= rows(); ++i) {
+            tree_[i] += alive_[i - 1];
+            const int parent = i + (i & -i);
+            if (parent <= rows())
+                tree_[parent] += tree_[i];
+        }
+    }
+
     // The original row that is now numbered `current`; rows() when there is none.
     int originalRow(int current) const {
         int pos = 0;
@@ -103,9 +123,34 @@ int survivingCurrent(int current, const Survivors& survivors) {
     return -1;
 }
 
+// Rows that a layout change removed, numbered as before it: the rows whose entries the walk
+// of the rows after it does not meet in order. Empty with `ok` false when the change did more
+// than remove rows.
+std::vector<RowSpan> rowsGoneInLayout(const std::vector<quint64>& keysBefore, int rowsAfter,
+                                      const EntryKey& entryKey, bool& ok) {
+    std::vector<RowSpan> gone;
+    int after = 0;
+    quint64 nextKey = rowsAfter > 0 ? entryKey(0) : 0;
+    for (int row = 0; row < static_cast<int>(keysBefore.size()); ++row) {
+        if (after < rowsAfter && keysBefore[row] == nextKey) {
+            ++after;
+            if (after < rowsAfter)
+                nextKey = entryKey(after);
+        } else if (!gone.empty() && gone.back().last == row - 1) {
+            gone.back().last = row;
+        } else {
+            gone.push_back({row, row});
+        }
+    }
+    ok = after == rowsAfter;
+    if (!ok)
+        gone.clear();
+    return gone;
+}
+
 }  // namespace
 
-void keepSelectionAcrossRemovals(QItemSelectionModel& selection,
+void keepSelectionAcrossRemovals(QItemSelectionModel& selection, const EntryKey& entryKey,
                                  const std::function<void()>& removeRows) {
     QAbstractItemModel* model = selection.model();
     const int current = selection.currentIndex().row();
@@ -118,6 +163,7 @@ void keepSelectionAcrossRemovals(QItemSelectionModel& selection,
     selection.clear();
 
     Survivors survivors(model->rowCount());
+    std::vector<quint64> keysBeforeLayout;
     bool lost = false;
     {
         QObject scope;  // ends the connections below
@@ -126,11 +172,21 @@ void keepSelectionAcrossRemovals(QItemSelectionModel& selection,
                              if (!parent.isValid())
                                  survivors.remove(first, last);
                          });
+        QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, &scope, [&] {
+            keysBeforeLayout.resize(static_cast<std::size_t>(model->rowCount()));
+            for (int row = 0; row < model->rowCount(); ++row) keysBeforeLayout[row] = entryKey(row);
+        });
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, &scope, [&] {
+            bool ok = false;
+            const std::vector<RowSpan> gone =
+                rowsGoneInLayout(keysBeforeLayout, model->rowCount(), entryKey, ok);
+            lost = lost || !ok;
+            survivors.removeRuns(gone);
+        });
         const auto lose = [&] { lost = true; };
         QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, &scope, lose);
         QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, &scope, lose);
         QObject::connect(model, &QAbstractItemModel::rowsAboutToBeMoved, &scope, lose);
-        QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, &scope, lose);
         removeRows();
     }
     if (lost)

@@ -38,6 +38,7 @@ public:
 
     QAbstractItemModel& model() override { return *this; }
     QByteArray pathAt(int row) const override { return entry(row).toUtf8(); }
+    quint64 entryKey(int row) const override { return qHash(entry(row)); }
     void narrow(const QString& text) override {
         narrowed << text;
         kept_ = next_ = 0;

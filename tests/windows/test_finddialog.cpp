@@ -367,6 +367,15 @@ private slots:
         QCOMPARE(recorded(h.keys), (KeyCalls{{27, 0}}));
     }
 
+    void keysWithoutAHotKeyDispatcherDoNothing() {
+        FindDialogHarness h(kEntries);
+        FindDialog bare({h.results, h.opener, h.searchBar, h.settings, h.messages, AppKeyHook()});
+        QListView& list = *bare.findChild<QListView*>(QStringLiteral("FindBox"));
+        QTest::keyClick(&list, Qt::Key_Escape);
+        QTest::keyClick(&list, Qt::Key_F1);
+        QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+    }
+
     void enterAndDoubleClickOpen() {
         FindDialogHarness h(kEntries);
         h.dialog.show();

@@ -1,5 +1,7 @@
 // The band along a frameless window's edges that resizes it.
+#include <QListView>
 #include <QTest>
+#include <QWindow>
 
 #include "windows/EdgeResize.h"
 
@@ -27,6 +29,27 @@ private slots:
         QFETCH(QPoint, pos);
         QFETCH(int, edges);
         QCOMPARE(int(EdgeResize::edgesAt(QSize(100, 50), pos, 4)), edges);
+    }
+
+    // Over the band the pointer shows the resize shape, inside it the control's own again.
+    void pointerShapeOverTheBand() {
+        QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        window.resize(100, 50);
+        auto* list = new QListView(&window);
+        list->setGeometry(0, 0, 100, 50);
+        list->viewport()->setCursor(Qt::IBeamCursor);
+        new EdgeResize(window, 4);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWindow& handle = *window.windowHandle();
+        const auto shapeAt = [&](QPoint pos) {
+            QTest::mouseMove(&handle, pos);
+            return handle.cursor().shape();
+        };
+        QCOMPARE(shapeAt({1, 25}), Qt::SizeHorCursor);
+        QCOMPARE(shapeAt({98, 48}), Qt::SizeFDiagCursor);
+        QCOMPARE(shapeAt({50, 1}), Qt::SizeVerCursor);
+        QCOMPARE(shapeAt({50, 25}), Qt::IBeamCursor);
     }
 };
 

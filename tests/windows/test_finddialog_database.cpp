@@ -1,0 +1,106 @@
+// The results window over the real directory database: a search shows its results, typing
+// narrows them through Find, the selection survives both ways the list narrows, and the
+// launch gets the path's bytes unchanged.
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "FakeDrives.h"
+#include "FakeProcessControl.h"
+#include "FakeSearchWindows.h"
+#include "FindDialogHarness.h"
+#include "PathListBuilder.h"
+#include "app/DatabaseBridges.h"
+#include "database/TextSearch.h"
+
+using namespace zelkor;
+using namespace zelkor::test;
+
+namespace {
+
+struct DatabaseHarness {
+    explicit DatabaseHarness(std::shared_ptr<PathList> list) {
+        searcher.UpdateDriveString();
+        searcher.setDirList(std::move(list));
+        settings.setOn(Option::ClearAfterLaunch, false);
+    }
+    QListView& findBox() { return *dialog.findChild<QListView*>(QStringLiteral("FindBox")); }
+    ResultsModel& model() { return searcher.results(); }
+
+    FakeDrives drives;
+    ScriptedMessages messages;
+    FakeProcessControl process;
+    MemorySettings settings;
+    FakeSearchWindows windows;
+    TextSearch searcher{{drives, messages, process, settings}, windows};
+    ResultsBridge results{searcher};
+    RecordingOpener opener;
+    FakeSearchBar searchBar;
+    FindDialog dialog{{results, opener, searchBar, settings, messages, [](int, int) {}}};
+};
+
+// `rows` entries c:\N\even and c:\N\odd: narrowing by "odd" removes every other row.
+std::shared_ptr<PathList> alternating(int rows) {
+    auto list = std::make_shared<PathList>();
+    for (int i = 0; i < rows; ++i) {
+        list->append("c:\\" + std::to_string(100000 + i) + (i % 2 ? "\\odd" : "\\even"));
+    }
+    return list;
+}
+
+}  // namespace
+
+class FindDialogDatabaseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void searchShowsThenTypingNarrows() {
+        DatabaseHarness h(makePathList({"c:\\windows", "c:\\windows\\system", "c:\\Windmill",
+                                        "c:\\twin", "c:\\games\\WINDING road"}));
+        h.searchBar.text = QStringLiteral("win");
+        h.searcher.Find(h.searchBar.text, 0);
+        QCOMPARE(h.windows.calls, QStringList{QStringLiteral("showResults")});
+        h.dialog.showResults();
+        QTest::keyClick(&h.findBox(), Qt::Key_D);
+        QTest::keyClick(&h.findBox(), Qt::Key_I);
+        QCOMPARE(h.searchBar.text, QStringLiteral("windi"));
+        QCOMPARE(h.model().rowCount(), 1);
+        QCOMPARE(h.model().pathAt(0), QByteArray("c:\\games\\WINDING road"));
+    }
+
+    // Few runs come one by one, very many as one layout change.
+    void narrowingKeepsTheSelection_data() {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("few runs") << 40;
+        QTest::newRow("one layout change") << 4000;
+    }
+    void narrowingKeepsTheSelection() {
+        QFETCH(int, rows);
+        DatabaseHarness h(alternating(rows));
+        h.searchBar.text = QStringLiteral("d");
+        h.searcher.Find(h.searchBar.text, 0);
+        h.dialog.showResults();
+        h.dialog.Select_All();
+        QTest::keyClick(&h.findBox(), Qt::Key_D);  // "dd": the odd rows
+        QCOMPARE(h.model().rowCount(), rows / 2);
+        const QItemSelection selection = h.findBox().selectionModel()->selection();
+        QCOMPARE(selection.size(), 1);
+        QCOMPARE(selection.front().height(), rows / 2);
+        QCOMPARE(h.findBox().currentIndex().data().toString(), QStringLiteral("c:\\100001\\odd"));
+    }
+
+    void launchGetsThePathBytes() {
+        const std::string odd = "c:\\caf\xe9\\x\xff";  // not UTF-8
+        DatabaseHarness h(makePathList({odd}));
+        h.searcher.Find(QStringLiteral("x"), 0);
+        h.dialog.showResults();
+        h.dialog.DirSelect(1);
+        h.dialog.DirSelect(2);
+        const QByteArray expected(odd.data(), qsizetype(odd.size()));
+        QCOMPARE(h.opener.opened, QList<QByteArray>{expected});
+        QCOMPARE(h.opener.prompts, QList<QByteArray>{expected});
+    }
+};
+
+QTEST_MAIN(FindDialogDatabaseTest)
+#include "test_finddialog_database.moc"
