@@ -5,9 +5,10 @@
 //
 // Load: reading and parsing the data file until the list is searchable. Find: a new search
 // for one term (hits collected and sorted into the results model) in each match mode, with
-// the ranks ready, as in the running program; FindUnranked sorts without them, as a one-shot
-// process does. ListMemory: the resident memory the loaded list (with its ranks) adds, as a
-// ratio to the file size.
+// the list's indexes (ranks, last-part hashes) ready, as in the running program; FindUnranked
+// sorts without them, as a one-shot process does. Narrow: typing "s" in the results of "e".
+// ListMemory: the resident memory that the loaded list with its indexes adds, as a ratio to
+// the file size.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -17,7 +18,7 @@
 #include <fstream>
 #include <memory>
 
-#include "database/SearchWindows.h"
+#include "database/NoSearchWindows.h"
 #include "database/TextSearch.h"
 #include "platform/DriveService.h"
 #include "platform/Messages.h"
@@ -53,21 +54,12 @@ public:
     void endProcess(int code) override { std::exit(code); }
 };
 
-class NoWindows : public SearchWindows {
-public:
-    void showResults() override {}
-    void focusSearchString() override {}
-    void showSearchBar() override {}
-    void showPropertiesModal() override {}
-    void openDirectory(const QByteArray&) override {}
-};
-
 struct Services {
     AllDrives drives;
     SilentMessages messages;
     ExitOnEnd process;
     MemorySettings settings;
-    NoWindows windows;
+    NoSearchWindows windows;
 };
 
 Services& services() {

@@ -16,26 +16,14 @@ build=${BUILD_DIR:-build}
 [[ $build = /* ]] || build=$repo/$build
 terms=(xylophon data e übersicht)
 
-find_generators() {
-    local dir
-    for dir in "${BENCH_DATA:-}" "$repo/../shared/bench" "$repo/../../shared/bench" /work/shared/bench; do
-        [ -n "$dir" ] && [ -x "$dir/make-list.sh" ] && { echo "$dir"; return; }
-    done
-    echo "compare.sh: make-list.sh not found; set BENCH_DATA" >&2
-    exit 2
-}
-generators=$(find_generators)
+source "$repo/bench/common.sh"
+generators=$(find_generators make-list.sh)
 
 missing=()
 command -v hyperfine >/dev/null || missing+=(hyperfine)
 command -v rg >/dev/null || missing+=(ripgrep)
 command -v plocate >/dev/null && command -v plocate-build >/dev/null || missing+=(plocate)
-if ((${#missing[@]})); then
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+install_packages "${missing[@]}"
 
 find_bin=$build/src/zelkor-find
 bench_bin=$build/bench/bench_database

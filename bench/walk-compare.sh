@@ -18,26 +18,14 @@ cold=${COLD:-1}
 build=${BUILD_DIR:-build}
 [[ $build = /* ]] || build=$repo/$build
 
-find_generators() {
-    local dir
-    for dir in "${BENCH_DATA:-}" "$repo/../shared/bench" "$repo/../../shared/bench" /work/shared/bench; do
-        [ -n "$dir" ] && [ -x "$dir/make-tree.sh" ] && { echo "$dir"; return; }
-    done
-    echo "walk-compare.sh: make-tree.sh not found; set BENCH_DATA" >&2
-    exit 2
-}
-generators=$(find_generators)
+source "$repo/bench/common.sh"
+generators=$(find_generators make-tree.sh)
 
 missing=()
 command -v hyperfine >/dev/null || missing+=(hyperfine)
 command -v fdfind >/dev/null || missing+=(fd-find)
 [ -x /usr/bin/time ] || missing+=(time)
-if ((${#missing[@]})); then
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+install_packages "${missing[@]}"
 if ((cold)) && [ "$(id -u)" -ne 0 ]; then
     echo "walk-compare.sh: cold runs need root (drop_caches); running warm only" >&2
     cold=0

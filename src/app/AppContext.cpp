@@ -13,6 +13,7 @@
 #include "platform/desktop/ScreenMetrics.h"
 #include "settings/SettingsFile.h"
 #include "windows/FindDialog.h"
+#include "windows/SearchBarRebuildWindows.h"
 
 namespace zelkor {
 
@@ -45,6 +46,12 @@ void AppContext::StartUp() {
     values_.StartingUp = false;
 
     findDialog_->Invalidate();
+    if (settings_.selectedDrives().isEmpty()) {
+        platform_.messages.show(
+            QStringLiteral("No Drives have been selected!  Please Select some from the "
+                           "properties page."));
+        showPropertiesModal();
+    }
     showSearchBar();
 }
 
@@ -70,6 +77,9 @@ void AppContext::createObjects() {
     mainDialog_ = std::make_unique<MainDialog>(*barSearcher_, settings_, std::move(hooks));
     findDialog_ = std::make_unique<FindDialog>(FindDialogServices{
         *results_, *launcher_, *mainDialog_, settings_, platform_.messages, AppKeyHook()});
+    // The Properties dialog does not exist yet, so a rebuild has nothing of it to hide.
+    rebuildWindows_ = std::make_unique<SearchBarRebuildWindows>(*mainDialog_, [] {});
+    searcher_->setRebuildWindows(rebuildWindows_.get());
 }
 
 // Where the bar stands without a stored position: its right edge on the right edge of the

@@ -20,6 +20,7 @@ class MessageService;
 class ProcessControl;
 class ProgramStarter;
 class ResultsBridge;
+class SearchBarRebuildWindows;
 class TextSearch;
 
 // The services of the operating system and the desktop that the program uses; tests hand in
@@ -74,6 +75,7 @@ private:
     std::unique_ptr<Launcher> launcher_;
     std::unique_ptr<MainDialog> mainDialog_;
     std::unique_ptr<FindDialog> findDialog_;
+    std::unique_ptr<SearchBarRebuildWindows> rebuildWindows_;
 };
 
 }  // namespace zelkor

@@ -20,6 +20,13 @@ const OptionSpec kOptions[] = {
     {"--strict", false, [](CliOptions& o, const QString&) { o.strict = true; }},
     {"--absolute", false, [](CliOptions& o, const QString&) { o.absolute = true; }},
     {"--native", false, [](CliOptions& o, const QString&) { o.native = true; }},
+    {"--update", false, [](CliOptions& o, const QString&) { o.update = true; }},
+    {"--drives", true,
+     [](CliOptions& o, const QString& letters) {
+         o.hasDrives = true;
+         o.drives = letters;
+     }},
+    {"--jobs", true, [](CliOptions& o, const QString& count) { o.jobs = count; }},
 };
 
 const OptionSpec* findOption(const QString& name) {
@@ -77,6 +84,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     }
     if (options.help)
         return parsed;
+    if (!options.update && (options.hasDrives || !options.jobs.isEmpty())) {
+        parsed.error = QStringLiteral("--drives and --jobs go with --update");
+        return parsed;
+    }
+    if (options.update)  // the search string is the drive to rebuild, or absent
+        return parsed;
     if (!options.hasSearchString)
         parsed.error = QStringLiteral("no search string");
     else if (options.searchString.isEmpty())
@@ -87,6 +100,7 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
 QString usageText() {
     return QStringLiteral(
         "Usage: zelkor-find [--data FILE] [--strict] [--absolute] [--native] STRING\n"
+        "       zelkor-find --update [All|LETTER] [--drives c,d] [--data FILE] [--jobs N]\n"
         "\n"
         "Lists the directories of the Zelkor! directory list that match STRING, one a line,\n"
         "sorted ignoring case, as the results window lists them. STRING may hold several terms\n"
@@ -106,6 +120,15 @@ QString usageText() {
         "\n"
         "Exit status: 0 when something matched; 1 when nothing did (\"Not found\" on standard\n"
         "error); 2 for a usage error or a data file that is missing or cannot be read.\n"
+        "\n"
+        "--update walks the drives selected in the settings file (All, the default) or the one\n"
+        "drive LETTER and writes the data file anew, as the program's rebuild does; a running\n"
+        "Zelkor! reads the new file at its next start. It prints the number of directories\n"
+        "logged.\n"
+        "  --drives c,d the drives to walk instead of the settings file's selection\n"
+        "  --jobs N     walk with N threads (default: twice the processors)\n"
+        "Exit status of --update: 0 when the file is written; 1 when the rebuild failed (the\n"
+        "file is left as it was); 2 for a usage error.\n"
         "\n"
         "A cd helper for the shell:  zcd() { cd \"$(zelkor-find --native \"$@\" | head -n 1)\"; "
         "}\n");

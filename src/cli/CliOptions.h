@@ -13,7 +13,12 @@ struct CliOptions {
     bool absolute = false;
     bool native = false;
     bool hasSearchString = false;
-    QString searchString;
+    QString searchString;  // with --update: All or the drive letter
+    // --update: rebuild the data file (see UpdateCommand.h).
+    bool update = false;
+    bool hasDrives = false;
+    QString drives;  // --drives c,d
+    QString jobs;    // --jobs N
 };
 
 struct ParsedCommandLine {

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include "database/SearchWindows.h"
 #include "platform/Messages.h"
 #include "platform/ProcessControl.h"
 
@@ -22,16 +21,6 @@ class FailureExit : public ProcessControl {
 public:
     static constexpr int kStatus = 2;
     [[noreturn]] void endProcess(int exitCode = 0) override;
-};
-
-// zelkor-find has no windows: what the database asks of them is done by the output.
-class NoWindows : public SearchWindows {
-public:
-    void showResults() override {}
-    void focusSearchString() override {}
-    void showSearchBar() override {}
-    void showPropertiesModal() override {}
-    void openDirectory(const QByteArray&) override {}
 };
 
 }  // namespace zelkor

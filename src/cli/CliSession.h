@@ -4,6 +4,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliServices.h"
+#include "database/NoSearchWindows.h"
 #include "database/TextSearch.h"
 #include "platform/LinuxDrives.h"
 #include "settings/MemorySettings.h"
@@ -31,7 +32,7 @@ private:
     FailureExit exit_;
     MemorySettings settings_;
     QString dataFile_;
-    NoWindows windows_;
+    NoSearchWindows windows_;
     TextSearch search_;
 };
 

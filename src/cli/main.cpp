@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/FindCommand.h"
+#include "cli/UpdateCommand.h"
 #include "platform/ImmediateExit.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
         status = 2;
     } else if (parsed.options.help) {
         std::fputs(zelkor::usageText().toLocal8Bit().constData(), stdout);
+    } else if (parsed.options.update) {
+        status = zelkor::runUpdate(parsed.options);
     } else {
         status = zelkor::runFind(parsed.options);
     }

@@ -28,6 +28,11 @@ void BackgroundIndexes::start(std::shared_ptr<const PathList> list) {
         job_->cancel = true;
     job_ = std::make_shared<Job>();
     job_->list = std::move(list);
+    if (job_->list->empty()) {  // nothing to work out
+        job_->indexes = std::make_shared<const ListIndexes>();
+        job_->done = true;
+        return;
+    }
     std::thread([job = job_] {
         runCallingThreadWhenIdle();
         std::shared_ptr<const ListIndexes> indexes = indexList(*job->list, job->cancel);

@@ -1,12 +1,12 @@
 #include "database/DataFile.h"
 
-#include <QSaveFile>
 #include <array>
 #include <cstring>
 #include <stdexcept>
 
-#include "database/Anchors.h"
+#include "database/ByteScan.h"
 #include "database/CaseFold.h"
+#include "database/DataFileWriter.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"
 #include "platform/ReadOnlyFile.h"
@@ -118,14 +118,6 @@ void parseDataFile(std::string_view bytes, PathList& list) {
     appendList(parseBuffer(std::move(buffer), bytes.size()), list);
 }
 
-void formatDataFile(const PathList& list, std::size_t first, std::size_t last, std::string& out) {
-    for (std::size_t i = first; i < last; ++i) {
-        out += '"';
-        out.append(list.path(i));
-        out += "\"\r\n";
-    }
-}
-
 std::optional<QString> readDataFile(const QString& fileName, PathList& list) {
     ReadOnlyFile file;
     if (const auto error = file.open(fileName))
@@ -163,24 +155,11 @@ std::optional<QString> readDataFile(const QString& fileName, PathList& list) {
 }
 
 std::optional<QString> writeDataFile(const QString& fileName, const PathList& list) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    constexpr std::size_t kPathsPerWrite = 16384;
-    std::string chunk;
-    for (std::size_t first = 0; first < list.size(); first += kPathsPerWrite) {
-        chunk.clear();
-        formatDataFile(list, first, std::min(list.size(), first + kPathsPerWrite), chunk);
-        if (file.write(chunk.data(), static_cast<qint64>(chunk.size())) !=
-            static_cast<qint64>(chunk.size())) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return reason;
-        }
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    DataFileWriter writer(fileName);
+    if (const auto error = writer.open())
+        return error;
+    for (std::size_t i = 0; i < list.size(); ++i) writer.add(list.path(i));
+    return writer.commit();
 }
 
 }  // namespace zelkor

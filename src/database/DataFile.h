@@ -20,9 +20,6 @@ class PathList;
 // skipped. Every other byte (NUL, invalid UTF-8) is kept as it is.
 void parseDataFile(std::string_view bytes, PathList& list);
 
-// The data file's lines for paths [first, last) of the list.
-void formatDataFile(const PathList& list, std::size_t first, std::size_t last, std::string& out);
-
 // Appends the paths of the file to `list`; on failure returns the reason and leaves the list
 // as it was.
 std::optional<QString> readDataFile(const QString& fileName, PathList& list);

@@ -93,8 +93,8 @@ void DirectoryRebuild::UpdateAll(const QString& drives) {
     running_ = false;
 }
 
-// Walks on a thread of its own while this one runs events; the progress window polls the
-// counter instead of hearing of every directory.
+// Walks on a thread of its own while this one runs events. A timer polls the counter for the
+// progress window and the end of the walk: nothing crosses the threads but two atomics.
 std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives) {
     const RebuildScope scope(drives);
     std::shared_ptr<const PathList> old = target_.dirList();
@@ -107,7 +107,6 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives)
     std::shared_ptr<const PathList> list;
     std::exception_ptr failure;
     std::atomic<bool> done{false};
-    QEventLoop loop;
     auto work = [&] {
         try {
             list = buildList(scope, old.get(), tree, workers_);
@@ -115,7 +114,6 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives)
             failure = std::current_exception();
         }
         done.store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     };
 
     walking_ = &tree;
@@ -124,6 +122,7 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives)
         ~Reset() { walking = nullptr; }
     } reset{walking_};
     if (QCoreApplication::instance()) {
+        QEventLoop loop;
         QTimer progress;
         QObject::connect(&progress, &QTimer::timeout, &loop, [&] {
             windows_->showDirsLogged(tree.dirsLogged());

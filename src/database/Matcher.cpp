@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "database/Anchors.h"
+#include "database/ByteScan.h"
 #include "database/CaseFold.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -18,6 +19,7 @@ class DriveService;
 class LiveSettings;
 class MessageService;
 class ProcessControl;
+class RebuildWindows;
 class SearchWindows;
 
 struct SearchServices {
@@ -44,6 +46,7 @@ public:
     const QByteArray& DriveString() const { return driveString_; }
     void Find(const QString& s, int Search_Mode);
     void LoadData();
+    // Returns when the rebuild is over; events keep running meanwhile (see DirectoryRebuild).
     void UpdateAll(const QString& drives);
     void UpdateDriveString();
     void WriteData() override;
@@ -58,6 +61,13 @@ public:
     void waitForIndexes() const { indexes_.wait(); }
 
     ResultsModel& results() { return results_; }
+
+    // The windows a rebuild hides, shows and points at; until they are set it shows nothing.
+    void setRebuildWindows(RebuildWindows* windows);
+    // True while a rebuild runs.
+    bool rebuilding() const;
+    // The directories found by the rebuild running now, else by the last one.
+    std::uint64_t DirsLogged() const;
 
 private:
     bool SearchTerm(const QString& term);
@@ -74,6 +84,8 @@ private:
     BackgroundIndexes indexes_;
     std::vector<std::uint32_t> hits_;  // of the search under way
     ResultsModel results_;
+    std::unique_ptr<DirectoryRebuild> rebuild_;  // made on first use
+    DirectoryRebuild& rebuild();
 };
 
 }  // namespace zelkor

@@ -1,20 +1,32 @@
 #include <memory>
 
+#include "database/DirectoryRebuild.h"
 #include "database/TextSearch.h"
 
 namespace zelkor {
 
-// Stands in until the tree walk lands: empties the list ("All") or drops one drive's paths,
-// then writes the data file.
+// The rebuild reads this database's list and hands the new one over to it.
+DirectoryRebuild& TextSearch::rebuild() {
+    if (!rebuild_)
+        rebuild_ = std::make_unique<DirectoryRebuild>(
+            RebuildServices{services_.drives, services_.messages, services_.settings}, *this);
+    return *rebuild_;
+}
+
 void TextSearch::UpdateAll(const QString& drives) {
-    if (drives == QStringLiteral("All")) {
-        Clear();
-    } else if (drives.size() == 1) {
-        auto list = std::make_shared<PathList>(*dirList_);
-        list->removeDrive(drives[0].toLatin1());
-        setDirList(std::move(list));
-    }
-    WriteData();
+    rebuild().UpdateAll(drives);
+}
+
+void TextSearch::setRebuildWindows(RebuildWindows* windows) {
+    rebuild().setWindows(windows);
+}
+
+bool TextSearch::rebuilding() const {
+    return rebuild_ && rebuild_->running();
+}
+
+std::uint64_t TextSearch::DirsLogged() const {
+    return rebuild_ ? rebuild_->DirsLogged() : 0;
 }
 
 }  // namespace zelkor

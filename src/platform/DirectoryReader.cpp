@@ -34,6 +34,18 @@ int openBelow(int parent, const char* name) {
     return fd;
 }
 
+int openSameDevice(int parent, const char* name, std::uint64_t device) {
+    int fd = ::openat(parent, name, kOpenFlags);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_dev != device) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 DirectoryReader::DirectoryReader() : buffer_(new char[kBufferSize]) {}
@@ -58,19 +70,15 @@ DirectoryReader::Opened DirectoryReader::openRoot(const char* nativePath) {
 int DirectoryReader::openSubdirectory(int parent, const char* name, std::uint64_t device) {
     if (!openat2Missing.load(std::memory_order_relaxed)) {
         int fd = openBelow(parent, name);
-        if (fd >= 0 || errno != ENOSYS)
+        // Old kernels lack openat2; some sandboxes' syscall filters refuse it with EPERM.
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
             return fd;
-        openat2Missing.store(true, std::memory_order_relaxed);
+        fd = openSameDevice(parent, name, device);
+        if (fd >= 0)
+            openat2Missing.store(true, std::memory_order_relaxed);
+        return fd;
     }
-    int fd = ::openat(parent, name, kOpenFlags);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_dev != device) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return openSameDevice(parent, name, device);
 }
 
 void DirectoryReader::close(int fd) {

@@ -12,7 +12,7 @@ namespace zelkor {
 class FileInstanceLock : public InstanceLock {
 public:
     // The lock file defaults to "zelkor.lock" in $XDG_RUNTIME_DIR, else in a per-user folder
-    // in the temporary folder.
+    // in the temporary folder, else (when that folder is not ours alone) in the program's folder.
     explicit FileInstanceLock(const QString& lockFile = defaultLockFile());
     bool tryAcquire() override;
 

@@ -18,7 +18,9 @@ public:
     QStringList selectedDrives() const override { return selectedDrives_; }
 
     void setState(Option option, CheckState state) { states_[option] = state; }
-    void setOn(Option option, bool on) { setState(option, on ? CheckState::Checked : CheckState::Cleared); }
+    void setOn(Option option, bool on) {
+        setState(option, on ? CheckState::Checked : CheckState::Cleared);
+    }
     void setDataFile(const QString& path) { dataFile_ = path; }
     void setCustomFileManagerPath(const QString& command) { customFileManagerPath_ = command; }
     void setSelectedDrives(const QStringList& entries) { selectedDrives_ = entries; }

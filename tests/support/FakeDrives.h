@@ -31,13 +31,16 @@ public:
     }
 
     std::optional<QByteArray> toNative(const QByteArray& drivePath) override {
-        if (drivePath.size() < 2 || drivePath[1] != ':') return std::nullopt;
+        if (drivePath.size() < 2 || drivePath[1] != ':')
+            return std::nullopt;
         auto it = roots.find(QChar(drivePath[0]).toLower().toLatin1());
-        if (it == roots.end()) return std::nullopt;
+        if (it == roots.end())
+            return std::nullopt;
         QByteArray rest = drivePath.mid(2);
         rest.replace('\\', '/');
         QByteArray root = it->second;
-        if (root.endsWith('/') && rest.startsWith('/')) root.chop(1);
+        if (root.endsWith('/') && rest.startsWith('/'))
+            root.chop(1);
         return rest.isEmpty() ? root : root + rest;
     }
 

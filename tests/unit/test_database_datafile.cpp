@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeDrives.h"
-#include "FakeProcessControl.h"
-#include "FakeSearchWindows.h"
 #include "PathListBuilder.h"
-#include "ScriptedMessages.h"
+#include "SearcherWithFakes.h"
 #include "database/DataFile.h"
 #include "database/TextSearch.h"
 #include "settings/MemorySettings.h"
@@ -82,7 +79,7 @@ TEST(DataFile, ALineOfMegabytesIsOnePath) {
               (Paths{"c:\\a", huge, "c:\\b"}));
 }
 
-struct DataFileFixture : ::testing::Test {
+struct DataFileFixture : ::testing::Test, SearcherWithFakes {
     DataFileFixture() {
         searcher.setDatafile(file);
         settings.setSelectedDrives({"q: [/nowhere]"});
@@ -100,12 +97,6 @@ struct DataFileFixture : ::testing::Test {
 
     QTemporaryDir dir;
     QString file = dir.filePath("dir.dat");
-    FakeDrives drives;
-    ScriptedMessages messages;
-    FakeProcessControl process;
-    MemorySettings settings;
-    FakeSearchWindows windows;
-    TextSearch searcher{{drives, messages, process, settings}, windows};
 };
 
 TEST_F(DataFileFixture, WritesOneQuotedLinePerPathAndReadsItBack) {

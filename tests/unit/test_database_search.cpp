@@ -3,11 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "FakeDrives.h"
-#include "FakeProcessControl.h"
-#include "FakeSearchWindows.h"
 #include "PathListBuilder.h"
-#include "ScriptedMessages.h"
+#include "SearcherWithFakes.h"
 #include "database/TextSearch.h"
 #include "settings/MemorySettings.h"
 
@@ -16,7 +13,7 @@ using namespace zelkor::test;
 
 namespace {
 
-struct SearchFixture : ::testing::Test {
+struct SearchFixture : ::testing::Test, SearcherWithFakes {
     SearchFixture() {
         drives.roots = {{'c', "/"}, {'d', "/home"}, {'e', "/mnt/e"}};
         searcher.UpdateDriveString();
@@ -42,13 +39,6 @@ struct SearchFixture : ::testing::Test {
             out.emplace_back(searcher.results().pathView(row));
         return out;
     }
-
-    FakeDrives drives;
-    ScriptedMessages messages;
-    FakeProcessControl process;
-    MemorySettings settings;
-    FakeSearchWindows windows;
-    TextSearch searcher{{drives, messages, process, settings}, windows};
 };
 
 enum Mode { Loose, Strict, Absolute, AbsoluteWithoutStrict };

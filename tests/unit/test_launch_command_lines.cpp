@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "RecordingStarter.h"
 #include "ScriptedMessages.h"
 #include "launch/CommandLines.h"
 #include "launch/Launcher.h"
@@ -64,19 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     kFolder, "c:\\x", "  Fm\t-a   \"c:\\x\""}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
-struct StartedLine {
-    QByteArray commandLine;
-    QByteArray workingDirectory;
-    bool operator==(const StartedLine&) const = default;
-};
-
-class RecordingStarter : public ProgramStarter {
-public:
-    void start(const QByteArray& commandLine, const QByteArray& workingDirectory) override {
-        started.push_back({commandLine, workingDirectory});
-    }
-    std::vector<StartedLine> started;
-};
+using StartedLine = test::RecordingStarter::Started;
 
 class RecordingWindows : public LaunchWindows {
 public:
@@ -89,7 +78,7 @@ public:
 class LauncherTest : public testing::Test {
 protected:
     MemorySettings settings;
-    RecordingStarter starter;
+    test::RecordingStarter starter;
     RecordingWindows windows;
     test::ScriptedMessages messages;
     Launcher launcher{settings, starter, windows, messages, kFolder};

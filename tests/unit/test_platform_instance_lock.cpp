@@ -78,4 +78,22 @@ TEST(FileInstanceLock, DefaultsToTheRuntimeFolder) {
     EXPECT_TRUE(fallback.endsWith(QStringLiteral("/zelkor-%1/zelkor.lock").arg(getuid())));
 }
 
+// Without a runtime folder, a per-user folder in the temporary folder that someone else has
+// put there first, here as a link to a folder anyone may write to, is not used.
+TEST(FileInstanceLock, AForeignTemporaryFolderIsNotUsed) {
+    QTemporaryDir temp, config, foreign;
+    QFile::setPermissions(foreign.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::WriteOther |
+                                              QFileDevice::ExeOther | QFileDevice::ReadOther);
+    const QString planted = temp.path() + QStringLiteral("/zelkor-%1").arg(getuid());
+    ASSERT_TRUE(QFile::link(foreign.path(), planted));
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+
+    EXPECT_EQ(FileInstanceLock::defaultLockFile(), config.path() + "/zelkor/zelkor.lock");
+    qunsetenv("TMPDIR");
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
 }  // namespace

@@ -9,11 +9,11 @@
 
 #include "FakeDrives.h"
 #include "FakeProcessControl.h"
+#include "RecordingStarter.h"
 #include "ScriptedMessages.h"
 #include "app/AppContext.h"
 #include "database/TextSearch.h"
 #include "platform/InstanceLock.h"
-#include "platform/ProgramStarter.h"
 #include "platform/desktop/ScreenMetrics.h"
 #include "windows/FindDialog.h"
 
@@ -25,14 +25,6 @@ class FakeLock : public InstanceLock {
 public:
     bool tryAcquire() override { return free; }
     bool free = true;
-};
-
-class RecordingStarter : public ProgramStarter {
-public:
-    void start(const QByteArray& commandLine, const QByteArray&) override {
-        lines.push_back(commandLine);
-    }
-    std::vector<QByteArray> lines;
 };
 
 // A fresh program over fake services, with its own program folder.
@@ -65,7 +57,7 @@ struct Program {
     test::ScriptedMessages messages;
     test::FakeProcessControl process;
     FakeLock lock;
-    RecordingStarter starter;
+    test::RecordingStarter starter;
     std::unique_ptr<AppContext> app;
 };
 
@@ -79,6 +71,9 @@ private slots:
     void startUpLoadsAndShowsTheBarAtTheLowerRight();
     void searchAndOpenTheFirstMatch();
     void emptySearchOpensAnEmptyPath();
+    void noSelectedDriveIsReportedAfterLoading_data();
+    void noSelectedDriveIsReportedAfterLoading();
+    void missingDataFileIsBuiltOnYes();
     void exitAppEndsTheProcess();
 };
 
@@ -100,7 +95,8 @@ void MainBarStartupTest::startUpLoadsAndShowsTheBarAtTheLowerRight() {
     Program p;
     p.write("dir.dat", "\"c:\\usr\"\r\n\"c:\\usr\\share\"\r\n");
     p.write("Zelkor!.ini",
-            "[Config]\r\nTitleBar=True\r\nOptionString=true\r\nStrictMatch=TRUE\r\n");
+            "[Config]\r\nTitleBar=True\r\nOptionString=true\r\nStrictMatch=TRUE\r\n"
+            "Drives=c\r\n");
     p.start();
 
     QVERIFY(p.messages.shown.empty());
@@ -131,21 +127,73 @@ void MainBarStartupTest::searchAndOpenTheFirstMatch() {
     QVERIFY(QTest::qWaitForWindowActive(p.app->findDialog()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
-    QCOMPARE(p.starter.lines, std::vector<QByteArray>{"/opt/fm --new \"c:\\a\\zebra\""});
+    QCOMPARE(p.starter.commandLines(), std::vector<QByteArray>{"/opt/fm --new \"c:\\a\\zebra\""});
     QVERIFY(!p.app->findDialog()->isVisible());
+    QVERIFY(p.bar().isVisible());
+}
+
+void MainBarStartupTest::missingDataFileIsBuiltOnYes() {
+    Program p;
+    QTemporaryDir tree;
+    QVERIFY(QDir(tree.path()).mkpath("src/zelkor"));
+    QVERIFY(QDir(tree.path()).mkpath("docs"));
+    p.drives.roots = {{'c', QFile::encodeName(tree.path())}};
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
+    p.messages.answers = {MessageAnswer::Yes};
+    p.start();
+
+    QCOMPARE(p.messages.texts(), QStringList{"Do you wish to create the Directory DB?"});
+    QCOMPARE(p.app->Searcher()->DirList().size(), std::size_t(3));
+    QFile written(p.folder() + QStringLiteral("/dir.dat"));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QVERIFY(bytes.contains("\"c:\\src\\zelkor\"\r\n"));
+    QVERIFY(bytes.contains("\"c:\\docs\"\r\n"));
     QVERIFY(p.bar().isVisible());
 }
 
 void MainBarStartupTest::emptySearchOpensAnEmptyPath() {
     Program p;
     p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
     p.start();
 
     p.typeInBar(QString());
     QCOMPARE(p.bar().History().Entries(), std::vector<QString>{QString()});
-    QCOMPARE(p.starter.lines,
+    QCOMPARE(p.starter.commandLines(),
              std::vector<QByteArray>{QFile::encodeName(p.folder()) + "/explorer /n,/root,\"\""});
     QVERIFY(p.messages.shown.empty());
+}
+
+void MainBarStartupTest::noSelectedDriveIsReportedAfterLoading_data() {
+    QTest::addColumn<bool>("withDataFile");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString noDrives = QStringLiteral(
+        "No Drives have been selected!  Please Select some from the properties page.");
+    QTest::newRow("data file present") << true << QStringList{noDrives};
+    QTest::newRow("no data file either")
+        << false
+        << QStringList{QStringLiteral("No Drives have been selected, and no Data File found.  "
+                                      "Please use the properties window to select drives to log."),
+                       noDrives};
+}
+
+void MainBarStartupTest::noSelectedDriveIsReportedAfterLoading() {
+    QFETCH(bool, withDataFile);
+    QFETCH(QStringList, messages);
+
+    Program p;
+    if (withDataFile)
+        p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.start();
+
+    QCOMPARE(p.messages.texts(), messages);
+    QCOMPARE(p.messages.shown.back().buttons, MessageButtons::Ok);
+    QCOMPARE(p.messages.shown.back().title, QStringLiteral("Zelkor!"));
+    QVERIFY(!p.process.ended());
+    QCOMPARE(p.app->values().StartingUp, false);
+    QVERIFY(p.bar().isVisible());
 }
 
 void MainBarStartupTest::exitAppEndsTheProcess() {

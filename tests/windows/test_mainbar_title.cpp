@@ -1,19 +1,13 @@
 #include <QtTest>
 
+#include "NoSearch.h"
 #include "settings/MemorySettings.h"
 #include "windows/MainDialog.h"
 
 using namespace zelkor;
+using zelkor::test::NoSearch;
 
-namespace {
-
-class NoSearch : public BarSearcher {
-public:
-    void Find(const QString&, int) override {}
-    void UpdateDriveString() override {}
-};
-
-}  // namespace
+namespace {}  // namespace
 
 // The bar's caption: the program's name with the letters of the options that are on, shown
 // only while the title bar is on; the window is frameless while its caption is empty.

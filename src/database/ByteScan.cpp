@@ -1,4 +1,4 @@
-#include "database/Anchors.h"
+#include "database/ByteScan.h"
 
 #include <algorithm>
 

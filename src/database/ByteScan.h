@@ -5,6 +5,8 @@
 
 namespace zelkor {
 
+// Vectorised scans over raw bytes (AVX2 where the processor has it).
+
 // Two bytes that a match must hold at fixed distances from its start, tested on the raw
 // path bytes: a byte matches when (raw | mask) == value, so that the mask 0x20 lets an ASCII
 // letter match in either case and the mask 0 asks for the byte itself.

@@ -1,0 +1,210 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "FakeDrives.h"
+#include "FakeProcessControl.h"
+#include "FakeSearchWindows.h"
+#include "PathListBuilder.h"
+#include "ScriptedMessages.h"
+#include "TreeFixture.h"
+#include "database/DirectoryRebuild.h"
+#include "database/RebuildWindows.h"
+#include "database/TextSearch.h"
+#include "settings/MemorySettings.h"
+
+namespace zelkor {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+// The rebuild runs events while it walks, which takes an application object.
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "test_walk_rebuild";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// Records what the rebuild asks of the windows; the progress counts go to their own list.
+class RecordingRebuildWindows : public RebuildWindows {
+public:
+    void setBusyPointer(bool busy) override { calls.push_back(busy ? "busy" : "default"); }
+    void hideForRebuild() override { calls.push_back("hide"); }
+    void showProgress() override {
+        calls.push_back("showProgress");
+        if (onShowProgress)
+            onShowProgress();
+    }
+    void showDirsLogged(std::uint64_t count) override { counts.push_back(count); }
+    void closeProgress() override { calls.push_back("closeProgress"); }
+    void showSearchBar() override { calls.push_back("showSearchBar"); }
+
+    std::vector<std::string> calls;
+    std::vector<std::uint64_t> counts;
+    std::function<void()> onShowProgress;
+};
+
+// Drives c and d over two folders of a fixture tree, and a data file beside them.
+class RebuildTest : public ::testing::Test {
+protected:
+    RebuildTest() {
+        application();
+        tree.dir("c/usr/share");
+        tree.dir("c/etc");
+        tree.dir("d/home/me");
+        tree.dir("d/.cache/x");
+        drives.roots = {{'c', QByteArray::fromStdString(tree.at("c"))},
+                        {'d', QByteArray::fromStdString(tree.at("d"))}};
+        dataFile = QString::fromStdString(tree.at("dir.dat"));
+        searcher.setDatafile(dataFile);
+        searcher.setRebuildWindows(&windows);
+    }
+
+    std::vector<std::string> list() const { return test::pathsOf(searcher.DirList()); }
+    std::string fileText() const {
+        QFile file(dataFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return "<missing>";
+        return file.readAll().toStdString();
+    }
+    static std::string linesOf(const std::vector<std::string>& paths) {
+        std::string out;
+        for (const std::string& path : paths) out += "\"" + path + "\"\r\n";
+        return out;
+    }
+    void holdList(std::initializer_list<std::string_view> paths) {
+        searcher.setDirList(test::makePathList(paths));
+    }
+
+    test::TreeFixture tree;
+    test::FakeDrives drives;
+    test::ScriptedMessages messages;
+    test::FakeProcessControl process;
+    MemorySettings settings;
+    test::FakeSearchWindows searchWindows;
+    RecordingRebuildWindows windows;
+    TextSearch searcher{SearchServices{drives, messages, process, settings}, searchWindows};
+    QString dataFile;
+};
+
+TEST_F(RebuildTest, FullRebuildWalksTheSelectedDrivesInListOrder) {
+    settings.setSelectedDrives({QStringLiteral("D: [/d]"), QStringLiteral("c: [/]")});
+    holdList({"c:\\gone", "e:\\gone"});
+    searcher.UpdateAll(QStringLiteral("All"));
+
+    std::vector<std::string> expected = test::readdirPreorder(tree.at("d"), "D:\\");
+    for (const std::string& path : test::readdirPreorder(tree.at("c"), "c:\\"))
+        expected.push_back(path);
+    EXPECT_THAT(list(), ElementsAreArray(expected));
+    EXPECT_EQ(expected.size(), 5u);
+    EXPECT_EQ(searcher.DirsLogged(), expected.size());
+    EXPECT_EQ(fileText(), linesOf(expected));
+    EXPECT_THAT(windows.calls, ElementsAre("busy", "hide", "showProgress", "closeProgress",
+                                           "default", "showSearchBar"));
+    EXPECT_EQ(windows.counts.back(), expected.size());
+    EXPECT_THAT(searchWindows.calls, ElementsAre("showSearchBar"));  // from WriteData
+    EXPECT_THAT(messages.shown, IsEmpty());
+}
+
+TEST_F(RebuildTest, OneDriveRebuildReplacesThatDriveInEitherCase) {
+    settings.setSelectedDrives({QStringLiteral("c: [/]")});
+    for (const QString& letter : {QStringLiteral("d"), QStringLiteral("D")}) {
+        SCOPED_TRACE(letter.toStdString());
+        holdList({"c:\\keep", "d:\\old", "C:\\Keep2", "D:\\old2", "e:\\keep3"});
+        searcher.UpdateAll(letter);
+        std::vector<std::string> expected = {"c:\\keep", "C:\\Keep2", "e:\\keep3"};
+        for (const std::string& path :
+             test::readdirPreorder(tree.at("d"), letter.toStdString() + ":\\"))
+            expected.push_back(path);
+        EXPECT_THAT(list(), ElementsAreArray(expected));
+        EXPECT_EQ(searcher.DirsLogged(), 2u);
+        EXPECT_EQ(fileText(), linesOf(expected));
+    }
+}
+
+TEST_F(RebuildTest, NoDriveSelectedWritesAnEmptyFile) {
+    holdList({"c:\\old"});
+    QFile old(dataFile);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("\"c:\\old\"\r\n");
+    old.close();
+    searcher.UpdateAll(QStringLiteral("All"));
+    EXPECT_THAT(list(), IsEmpty());
+    EXPECT_EQ(searcher.DirsLogged(), 0u);
+    EXPECT_EQ(fileText(), "");
+}
+
+// Only the exact text "All" means every drive; "all" names no drive and changes nothing.
+TEST_F(RebuildTest, AllIsComparedExactly) {
+    settings.setSelectedDrives({QStringLiteral("c: [/]")});
+    holdList({"c:\\old", "a:\\other"});
+    searcher.UpdateAll(QStringLiteral("all"));
+    EXPECT_THAT(list(), ElementsAre("c:\\old", "a:\\other"));
+    EXPECT_EQ(fileText(), linesOf({"c:\\old", "a:\\other"}));
+}
+
+// Events run while the walk does; meanwhile the list is the old one and another rebuild is
+// refused. The call is queued before the rebuild starts, so it runs before the walk can end.
+TEST_F(RebuildTest, DuringTheWalkSearchesSeeTheOldListAndRebuildsAreRefused) {
+    settings.setSelectedDrives({QStringLiteral("c: [/]")});
+    holdList({"c:\\old"});
+    std::vector<std::string> seen;
+    bool wasRebuilding = false;
+    QObject context;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            wasRebuilding = searcher.rebuilding();
+            seen = list();
+            searcher.UpdateAll(QStringLiteral("All"));
+        },
+        Qt::QueuedConnection);
+    searcher.UpdateAll(QStringLiteral("All"));
+
+    EXPECT_TRUE(wasRebuilding);
+    EXPECT_THAT(seen, ElementsAre("c:\\old"));
+    EXPECT_THAT(messages.texts(), ElementsAre(kRebuildRunning));
+    EXPECT_EQ(list().size(), 3u);
+    EXPECT_FALSE(searcher.rebuilding());
+    EXPECT_EQ(std::count(windows.calls.begin(), windows.calls.end(), "showProgress"), 1);
+}
+
+class FailingDrives : public test::FakeDrives {
+public:
+    std::optional<QByteArray> toNative(const QByteArray&) override {
+        throw std::runtime_error("the drive map cannot be read");
+    }
+};
+
+// A failure outside the walk is reported; the list and the data file stay as they were.
+TEST_F(RebuildTest, FailureOutsideTheWalkIsReportedAndWritesNothing) {
+    FailingDrives failing;
+    TextSearch broken{SearchServices{failing, messages, process, settings}, searchWindows};
+    broken.setDatafile(dataFile);
+    broken.setRebuildWindows(&windows);
+    broken.setDirList(test::makePathList({"c:\\old"}));
+    settings.setSelectedDrives({QStringLiteral("c: [/]")});
+
+    broken.UpdateAll(QStringLiteral("All"));
+    EXPECT_THAT(messages.texts(),
+                ElementsAre(QStringLiteral("UpdateAll:  Error - the drive map cannot be read")));
+    EXPECT_THAT(test::pathsOf(broken.DirList()), ElementsAre("c:\\old"));
+    EXPECT_EQ(fileText(), "<missing>");
+    EXPECT_EQ(windows.calls.back(), "default");
+    EXPECT_NE(std::find(windows.calls.begin(), windows.calls.end(), "showSearchBar"),
+              windows.calls.end());
+    EXPECT_FALSE(process.ended());
+}
+
+}  // namespace
+}  // namespace zelkor
