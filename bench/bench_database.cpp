@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 
+#include "BenchServices.h"
 #include "database/NoSearchWindows.h"
 #include "database/TextSearch.h"
 #include "platform/DriveService.h"
@@ -28,17 +29,8 @@
 namespace {
 
 using namespace zelkor;
-
-class AllDrives : public DriveService {
-public:
-    QByteArray logicalDriveStrings() override {
-        QByteArray out;
-        for (char c = 'c'; c <= 'z'; ++c) out += QByteArray(1, c) + ":\\" + QByteArray(1, '\0');
-        return out;
-    }
-    QStringList driveListEntries() override { return {}; }
-    std::optional<QByteArray> toNative(const QByteArray&) override { return std::nullopt; }
-};
+using bench::AllDrives;
+using bench::ExitOnEnd;
 
 class SilentMessages : public MessageService {
 public:
@@ -47,11 +39,6 @@ public:
             std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return MessageAnswer::No;
     }
-};
-
-class ExitOnEnd : public ProcessControl {
-public:
-    void endProcess(int code) override { std::exit(code); }
 };
 
 struct Services {

@@ -18,8 +18,9 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BenchServices.h"
 #include "app/DatabaseBridges.h"
-#include "database/SearchWindows.h"
+#include "database/NoSearchWindows.h"
 #include "database/TextSearch.h"
 #include "launch/DirectoryOpener.h"
 #include "platform/DriveService.h"
@@ -32,17 +33,8 @@
 namespace {
 
 using namespace zelkor;
-
-class AllDrives : public DriveService {
-public:
-    QByteArray logicalDriveStrings() override {
-        QByteArray out;
-        for (char c = 'c'; c <= 'z'; ++c) out += QByteArray(1, c) + ":\\" + QByteArray(1, '\0');
-        return out;
-    }
-    QStringList driveListEntries() override { return {}; }
-    std::optional<QByteArray> toNative(const QByteArray&) override { return std::nullopt; }
-};
+using bench::AllDrives;
+using bench::ExitOnEnd;
 
 class PrintedMessages : public MessageService {
 public:
@@ -50,20 +42,6 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return MessageAnswer::Ok;
     }
-};
-
-class ExitOnEnd : public ProcessControl {
-public:
-    void endProcess(int code) override { std::exit(code); }
-};
-
-class NoWindows : public SearchWindows {
-public:
-    void showResults() override {}
-    void focusSearchString() override {}
-    void showSearchBar() override {}
-    void showPropertiesModal() override {}
-    void openDirectory(const QByteArray&) override {}
 };
 
 class NoOpener : public DirectoryOpener {
@@ -115,7 +93,7 @@ struct Window {
     PrintedMessages messages;
     ExitOnEnd process;
     MemorySettings settings;
-    NoWindows windows;
+    NoSearchWindows windows;
     TextSearch searcher{{drives, messages, process, settings}, windows};
     ResultsBridge results{searcher};
     NoOpener opener;
