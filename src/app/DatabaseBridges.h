@@ -23,7 +23,10 @@ public:
     explicit ResultsBridge(TextSearch& searcher) : searcher_(searcher) {}
     QAbstractItemModel& model() override { return searcher_.results(); }
     QByteArray pathAt(int row) const override { return searcher_.results().pathAt(row); }
-    void narrow(const QString& text) override { searcher_.Find(text, 1); }
+    std::vector<std::uint8_t> narrow(const QString& text) override {
+        searcher_.Find(text, 1);
+        return searcher_.results().takeRowsKeptByReset();
+    }
 
 private:
     TextSearch& searcher_;

@@ -5,7 +5,22 @@
 #include "database/Parallel.h"
 #include "database/PathList.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace zelkor {
+
+namespace {
+
+// Runs of removed rows counted up to `limit`.
+std::size_t removedRuns(const std::vector<std::uint8_t>& keep, std::size_t limit) {
+    std::size_t runs = 0;
+    for (std::size_t row = 0; row < keep.size() && runs < limit; ++row)
+        runs += !keep[row] && (row == 0 || keep[row - 1]);
+    return runs;
+}
+
+}  // namespace
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid())
@@ -44,6 +59,7 @@ void ResultsModel::clear() {
 
 void ResultsModel::setEntries(std::shared_ptr<const PathList> list,
                               std::vector<std::uint32_t> entries) {
+    keptByReset_ = {};
     beginResetModel();
     list_ = std::move(list);
     entries_ = std::move(entries);
@@ -52,6 +68,7 @@ void ResultsModel::setEntries(std::shared_ptr<const PathList> list,
 
 void ResultsModel::swapEntries(std::shared_ptr<const PathList> list,
                                std::vector<std::uint32_t>& entries) {
+    keptByReset_ = {};
     beginResetModel();
     list_ = std::move(list);
     entries_.swap(entries);
@@ -59,6 +76,7 @@ void ResultsModel::swapEntries(std::shared_ptr<const PathList> list,
 }
 
 void ResultsModel::keepLastPartsContaining(const QString& text) {
+    keptByReset_ = {};
     if (entries_.empty())
         return;
     const std::string folded = caseFolded(text.toStdString());
@@ -73,8 +91,23 @@ void ResultsModel::keepLastPartsContaining(const QString& text) {
     for (std::size_t row = 0; row < rows; ++row)
         if (keep[row])
             kept.push_back(entries_[row]);
-    if (kept.size() < rows)
+    if (kept.size() == rows)
+        return;
+    // A reset costs a view a fraction of a run's removal per row, so it pays when the runs
+    // are many, and a quarter of the rows that stay or more.
+    const std::size_t resetRuns = std::max(resetAtRuns_, (kept.size() + 3) / 4);
+    if (removedRuns(keep, resetRuns) < resetRuns) {
         removeRuns(keep, std::move(kept));
+        return;
+    }
+    beginResetModel();
+    entries_ = std::move(kept);
+    endResetModel();
+    keptByReset_ = std::move(keep);
+}
+
+std::vector<std::uint8_t> ResultsModel::takeRowsKeptByReset() {
+    return std::exchange(keptByReset_, {});
 }
 
 void ResultsModel::removeRuns(const std::vector<std::uint8_t>& keep,

@@ -17,13 +17,19 @@ class PathList;
 // Narrowing removes the rows whose last part lacks the typed text: the view sees
 // rowsAboutToBeRemoved/rowsRemoved for each run of removed rows, highest run first, and the
 // model answers consistently at every signal, so a view keeps the selection and current row
-// of the remaining rows. Each run costs the model O(1); the test of the rows runs on all
-// hardware threads.
+// of the remaining rows. Each run costs the model O(1), but a view about 0.7 us, against
+// under 0.1 us a row to lay out anew after a reset. So when the runs are many (resetAtRuns,
+// below which removing costs a view a few milliseconds, and at least a quarter of the rows
+// that stay) the model resets instead and tells which rows stayed, for the window to keep
+// its selection. The test of the rows runs on all hardware threads.
 class ResultsModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    using QAbstractListModel::QAbstractListModel;
+    static constexpr std::size_t kResetAtRuns = 4096;
+
+    explicit ResultsModel(QObject* parent = nullptr, std::size_t resetAtRuns = kResetAtRuns)
+        : QAbstractListModel(parent), resetAtRuns_(resetAtRuns) {}
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -42,12 +48,17 @@ public:
     void swapEntries(std::shared_ptr<const PathList> list, std::vector<std::uint32_t>& entries);
     // Keeps the entries whose last part contains `text` ignoring case.
     void keepLastPartsContaining(const QString& text);
+    // When the last narrowing reset the model: for each row before it, whether it stayed.
+    // Empty otherwise, and after the first call.
+    std::vector<std::uint8_t> takeRowsKeptByReset();
 
 private:
     void removeRuns(const std::vector<std::uint8_t>& keep, std::vector<std::uint32_t> kept);
 
+    std::size_t resetAtRuns_;
     std::shared_ptr<const PathList> list_;
     std::vector<std::uint32_t> entries_;
+    std::vector<std::uint8_t> keptByReset_;
 
     // While runs are removed one by one: rows below splitRow_ are still entries_, the rows
     // from there on are kept_ from keptFrom_ on.

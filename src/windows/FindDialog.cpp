@@ -265,7 +265,7 @@ void FindDialog::typeAhead(const VirtualKey& key) {
     narrowing_ = true;
     const QString text = typeAheadText_;
     keepSelectionAcrossRemovals(*findBox_->selectionModel(),
-                                [&] { services_.results.narrow(text); });
+                                [&] { return services_.results.narrow(text); });
     narrowing_ = false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 class QAbstractItemModel;
 
@@ -14,8 +16,10 @@ public:
     virtual ~ResultsAccess() = default;
     virtual QAbstractItemModel& model() = 0;
     virtual QByteArray pathAt(int row) const = 0;
-    // Removes every entry whose last path part does not contain `text`, ignoring case.
-    virtual void narrow(const QString& text) = 0;
+    // Removes every entry whose last path part does not contain `text`, ignoring case. Removes
+    // them in runs, or, when the runs are many, resets the model and returns for each entry
+    // before whether it stays; else returns empty.
+    virtual std::vector<std::uint8_t> narrow(const QString& text) = 0;
 };
 
 }  // namespace zelkor

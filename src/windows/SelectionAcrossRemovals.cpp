@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "windows/SelectedRows.h"
@@ -20,6 +21,9 @@ namespace {
 class Survivors {
 public:
     explicit Survivors(int rows) : alive_(rows, 1), tree_(rows + 1, 0) {}
+    // The rows `alive` marks survive, all removed at once.
+    explicit Survivors(std::vector<std::uint8_t> alive)
+        : alive_(std::move(alive)), tree_(alive_.size() + 1, 0) {}
 
     int rows() const { return static_cast<int>(alive_.size()); }
     bool alive(int row) const { return alive_[row] != 0; }
@@ -141,7 +145,7 @@ int survivingCurrent(int current, Survivors& survivors) {
 }  // namespace
 
 void keepSelectionAcrossRemovals(QItemSelectionModel& selection,
-                                 const std::function<void()>& removeRows) {
+                                 const std::function<std::vector<std::uint8_t>()>& removeRows) {
     QAbstractItemModel* model = selection.model();
     const int current = selection.currentIndex().row();
     if (!model || (current < 0 && !selection.hasSelection())) {
@@ -152,7 +156,8 @@ void keepSelectionAcrossRemovals(QItemSelectionModel& selection,
     const int lastColumn = model->columnCount() - 1;
     selection.clear();
 
-    Survivors survivors(model->rowCount());
+    const int rows = model->rowCount();
+    Survivors survivors(rows);
     bool lost = false;
     {
         QObject scope;  // ends the connections below
@@ -166,7 +171,11 @@ void keepSelectionAcrossRemovals(QItemSelectionModel& selection,
         QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, &scope, lose);
         QObject::connect(model, &QAbstractItemModel::rowsAboutToBeMoved, &scope, lose);
         QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, &scope, lose);
-        removeRows();
+        std::vector<std::uint8_t> keptByReset = removeRows();
+        if (!keptByReset.empty() && keptByReset.size() == static_cast<std::size_t>(rows)) {
+            survivors = Survivors(std::move(keptByReset));
+            lost = false;
+        }
     }
     if (lost)
         return;

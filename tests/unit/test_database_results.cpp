@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPersistentModelIndex>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,7 @@ TEST(ResultsModel, NarrowingRemovesRunsHighestFirst) {
 }
 
 TEST(ResultsModel, NarrowingManyRunsKeepsPersistentRows) {
-    ResultsModel model;
+    ResultsModel model(nullptr, SIZE_MAX);  // removes the runs however many
     const int n = 100001;
     auto list = alternating(n, 1);  // every other row goes
     model.setEntries(list, allOf(*list));
@@ -90,6 +91,31 @@ TEST(ResultsModel, NarrowingManyRunsKeepsPersistentRows) {
     EXPECT_EQ(keptRow.data().toString().toStdString(),
               "c:\\x" + std::to_string(n - 2) + "\\keep X");
     EXPECT_FALSE(droppedRow.isValid());
+}
+
+TEST(ResultsModel, NarrowingVeryManyRunsResetsOnceAndTellsWhichRowsStayed) {
+    ResultsModel model;
+    const int n = 2 * int(ResultsModel::kResetAtRuns) + 1;
+    auto list = alternating(n, 1);  // every other row goes
+    model.setEntries(list, allOf(*list));
+    int resets = 0, removals = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+
+    model.keepLastPartsContaining("KEEP");
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(removals, 0);
+    ASSERT_EQ(model.rowCount(), n / 2);
+    EXPECT_EQ(model.pathAt(n / 2 - 1).toStdString(), "c:\\x" + std::to_string(n - 2) + "\\keep X");
+    std::vector<std::uint8_t> stayed(n);
+    for (int row = 0; row < n; ++row) stayed[row] = row % 2;
+    EXPECT_EQ(model.takeRowsKeptByReset(), stayed);
+    EXPECT_TRUE(model.takeRowsKeptByReset().empty());
+
+    model.keepLastPartsContaining("x1");  // in no last part: one run removed, nothing to tell
+    EXPECT_EQ(resets, 1);
+    EXPECT_GT(removals, 0);
+    EXPECT_TRUE(model.takeRowsKeptByReset().empty());
 }
 
 TEST(ResultsModel, NarrowingToNothingAndToEverything) {

@@ -38,7 +38,7 @@ public:
 
     QAbstractItemModel& model() override { return *this; }
     QByteArray pathAt(int row) const override { return entry(row).toUtf8(); }
-    void narrow(const QString& text) override {
+    std::vector<std::uint8_t> narrow(const QString& text) override {
         narrowed << text;
         kept_ = next_ = 0;
         const qsizetype count = entries_.size();
@@ -55,6 +55,7 @@ public:
         }
         entries_.resize(kept_);
         kept_ = next_ = 0;
+        return {};
     }
 
     QStringList narrowed;  // every text narrowed by

@@ -1,7 +1,9 @@
 // The results window over the real directory database: a search shows its results, typing
 // narrows them through Find, the selection survives both ways the list narrows, and the
 // launch gets the path's bytes unchanged.
+#include <QPoint>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -87,6 +89,67 @@ private slots:
         QCOMPARE(selection.size(), 1);
         QCOMPARE(selection.front().height(), rows / 2);
         QCOMPARE(h.findBox().currentIndex().data().toString(), QStringLiteral("c:\\100001\\odd"));
+    }
+
+    // A scattered selection and the current row, through few runs removed and through the
+    // many runs that reset the model instead: exactly the selected rows that stay are still
+    // selected, and the current row stays, or goes to the row before it, in view.
+    void narrowingKeepsExactlyTheSurvivors_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("few runs, current stays") << 40 << 7 << false;
+        QTest::newRow("few runs, current goes") << 40 << 8 << false;
+        QTest::newRow("many runs, current stays") << 20000 << 15001 << true;
+        QTest::newRow("many runs, current goes") << 20000 << 15002 << true;
+    }
+    void narrowingKeepsExactlyTheSurvivors() {
+        QFETCH(int, rows);
+        QFETCH(int, current);
+        QFETCH(bool, reset);
+        auto list = std::make_shared<PathList>();
+        for (int i = 0; i < rows; ++i)
+            list->append("c:\\" + std::to_string(100000 + i) + (i % 2 ? "\\abc" : "\\ab"));
+        DatabaseHarness h(list);
+        h.searchBar.text = QStringLiteral("ab");
+        h.searcher.Find(h.searchBar.text, 0);
+        h.dialog.showResults();
+        QCOMPARE(h.model().rowCount(), rows);
+        QItemSelectionModel& selection = *h.findBox().selectionModel();
+        const QList<QPoint> spans = {{0, 3}, {7, 7}, {10, 12}, {21, 30}, {rows - 2, rows - 1}};
+        QItemSelection selected;
+        for (const QPoint& span : spans)
+            selected.select(h.model().index(span.x()), h.model().index(span.y()));
+        selection.select(selected, QItemSelectionModel::ClearAndSelect);
+        selection.setCurrentIndex(h.model().index(current), QItemSelectionModel::NoUpdate);
+        const auto stays = [&](int row) { return h.model().pathAt(row).endsWith("abc"); };
+        QList<QByteArray> expected;
+        for (const QModelIndex& index : selection.selectedRows())
+            if (stays(index.row()))
+                expected << h.model().pathAt(index.row());
+        int currentStays = current;
+        while (!stays(currentStays)) --currentStays;
+        const QByteArray expectedCurrent = h.model().pathAt(currentStays);
+        const bool promptBefore = h.dialog.findDosPromptVisible();
+        int resets = 0, removals = 0;
+        connect(&h.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+        connect(&h.model(), &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+
+        QTest::keyClick(&h.findBox(), Qt::Key_C);  // "abc"
+
+        QCOMPARE(resets > 0, reset);
+        QCOMPARE(removals > 0, !reset);
+        QCOMPARE(h.model().rowCount(), rows / 2);
+        QList<QByteArray> after;
+        for (const QModelIndex& index : selection.selectedRows())
+            after << h.model().pathAt(index.row());
+        std::sort(expected.begin(), expected.end());
+        std::sort(after.begin(), after.end());
+        QCOMPARE(after, expected);
+        QCOMPARE(h.model().pathAt(selection.currentIndex().row()), expectedCurrent);
+        QCOMPARE(h.dialog.findDosPromptVisible(), promptBefore);
+        QVERIFY(h.findBox().viewport()->rect().intersects(
+            h.findBox().visualRect(selection.currentIndex())));
     }
 
     void launchGetsThePathBytes() {

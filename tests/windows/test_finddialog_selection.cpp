@@ -99,6 +99,7 @@ private slots:
 
         keepSelectionAcrossRemovals(selection, [&] {
             for (const QPoint& run : removals) model.removeRun(run.x(), run.y());
+            return std::vector<std::uint8_t>{};
         });
 
         QCOMPARE(model.rows, remaining);
@@ -135,6 +136,7 @@ private slots:
             }
             keepSelectionAcrossRemovals(keptSelection, [&] {
                 for (const QPoint& run : runs) kept.removeRun(run.x(), run.y());
+                return std::vector<std::uint8_t>{};
             });
             for (const QPoint& run : runs) plain.removeRun(run.x(), run.y());
             QCOMPARE(selectedRows(keptSelection), selectedRows(plainSelection));
@@ -146,7 +148,10 @@ private slots:
         ListModel model;
         QItemSelectionModel selection(&model);
         selection.setCurrentIndex(model.index(2), QItemSelectionModel::Select);
-        keepSelectionAcrossRemovals(selection, [&] { model.reset(numbered(4)); });
+        keepSelectionAcrossRemovals(selection, [&] {
+            model.reset(numbered(4));
+            return std::vector<std::uint8_t>{};
+        });
         QVERIFY(!selection.hasSelection());
         QVERIFY(!selection.currentIndex().isValid());
     }
