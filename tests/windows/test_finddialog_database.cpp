@@ -7,11 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "FakeDrives.h"
-#include "FakeProcessControl.h"
-#include "FakeSearchWindows.h"
 #include "FindDialogHarness.h"
 #include "PathListBuilder.h"
+#include "SearcherWithFakes.h"
 #include "app/DatabaseBridges.h"
 #include "database/TextSearch.h"
 
@@ -20,7 +18,7 @@ using namespace zelkor::test;
 
 namespace {
 
-struct DatabaseHarness {
+struct DatabaseHarness : SearcherWithFakes {
     explicit DatabaseHarness(std::shared_ptr<PathList> list) {
         searcher.UpdateDriveString();
         searcher.setDirList(std::move(list));
@@ -29,23 +27,18 @@ struct DatabaseHarness {
     QListView& findBox() { return *dialog.findChild<QListView*>(QStringLiteral("FindBox")); }
     ResultsModel& model() { return searcher.results(); }
 
-    FakeDrives drives;
-    ScriptedMessages messages;
-    FakeProcessControl process;
-    MemorySettings settings;
-    FakeSearchWindows windows;
-    TextSearch searcher{{drives, messages, process, settings}, windows};
     ResultsBridge results{searcher};
     RecordingOpener opener;
     FakeSearchBar searchBar;
     FindDialog dialog{{results, opener, searchBar, settings, messages, [](int, int) {}}};
 };
 
-// `rows` entries c:\N\even and c:\N\odd: narrowing by "odd" removes every other row.
+// `rows` entries c:\N\oe and c:\N\odd: "o" lists them all, narrowing to "od" removes every
+// other row.
 std::shared_ptr<PathList> alternating(int rows) {
     auto list = std::make_shared<PathList>();
     for (int i = 0; i < rows; ++i) {
-        list->append("c:\\" + std::to_string(100000 + i) + (i % 2 ? "\\odd" : "\\even"));
+        list->append("c:\\" + std::to_string(100000 + i) + (i % 2 ? "\\odd" : "\\oe"));
     }
     return list;
 }
@@ -79,11 +72,12 @@ private slots:
     void narrowingKeepsTheSelection() {
         QFETCH(int, rows);
         DatabaseHarness h(alternating(rows));
-        h.searchBar.text = QStringLiteral("d");
+        h.searchBar.text = QStringLiteral("o");
         h.searcher.Find(h.searchBar.text, 0);
         h.dialog.showResults();
+        QCOMPARE(h.model().rowCount(), rows);
         h.dialog.Select_All();
-        QTest::keyClick(&h.findBox(), Qt::Key_D);  // "dd": the odd rows
+        QTest::keyClick(&h.findBox(), Qt::Key_D);  // "od": the odd rows
         QCOMPARE(h.model().rowCount(), rows / 2);
         const QItemSelection selection = h.findBox().selectionModel()->selection();
         QCOMPARE(selection.size(), 1);
