@@ -25,14 +25,7 @@ constexpr int kProgressIntervalMs = 50;
 std::shared_ptr<const PathList> buildList(const RebuildScope& scope, const PathList* old,
                                           DirTree& tree, unsigned workers) {
     tree.walk(workers);
-    auto list = std::make_shared<PathList>();
-    if (old && !scope.all()) {
-        for (std::size_t i = 0; i < old->size(); ++i) {
-            std::string_view path = old->path(i);
-            if (scope.keeps(path))
-                list->append(path);
-        }
-    }
+    auto list = std::make_shared<PathList>(old ? scope.keptPaths(*old) : PathList());
     tree.forEachPath([&](std::string_view path) { list->append(path); });
     return list;
 }

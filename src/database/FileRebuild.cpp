@@ -24,10 +24,7 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
             outcome.failure = QStringLiteral("cannot read %1: %2").arg(request.dataFile, *failure);
             return outcome;
         }
-        for (std::size_t i = 0; i < old.size(); ++i) {
-            if (scope.keeps(old.path(i)))
-                kept.append(old.path(i));
-        }
+        kept = scope.keptPaths(old);
     }
 
     // Opened before the walk, so that a file that cannot be written is known at once.

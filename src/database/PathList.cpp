@@ -7,14 +7,6 @@
 
 namespace zelkor {
 
-namespace {
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
-}
-
-}  // namespace
-
 PathList::PathList(const PathList& other)
     : offsets_(other.offsets_), unevenFolds_(other.unevenFolds_) {
     if (other.used() > 0) {
@@ -66,16 +58,6 @@ void PathList::append(const PathList& other) {
 
 void PathList::clear() {
     *this = PathList();
-}
-
-void PathList::removeDrive(char letter) {
-    PathList kept;
-    for (std::size_t i = 0; i < size(); ++i) {
-        const std::string_view p = path(i);
-        if (p.empty() || upper(p[0]) != upper(letter))
-            kept.append(p);
-    }
-    *this = std::move(kept);
 }
 
 PathList PathList::adopt(LargeBuffer arena, std::vector<std::uint32_t> offsets,

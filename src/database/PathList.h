@@ -43,9 +43,6 @@ public:
     void append(std::string_view path);
     void append(const PathList& other);
     void clear();
-    // Removes every path whose first character, upper-cased, is `letter` upper-cased; the
-    // others keep their order.
-    void removeDrive(char letter);
 
     // For the matcher and the loader: the arena, the offsets (size() + 1 of them; path i
     // lies in [offsets[i], offsets[i + 1]), followed by '\n's) and, in ascending order, the

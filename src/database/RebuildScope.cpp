@@ -18,12 +18,16 @@ DirTreeRoot driveRoot(const QString& letter, DriveService& drives) {
 RebuildScope::RebuildScope(const QString& drives)
     : all_(drives == QStringLiteral("All")), drives_(drives), upper_(drives.toUpper()) {}
 
-bool RebuildScope::keeps(std::string_view path) const {
+PathList RebuildScope::keptPaths(const PathList& old) const {
+    PathList kept;
     if (all_)
-        return false;
-    if (path.empty())
-        return true;
-    return QString(QChar::fromLatin1(path[0]).toUpper()) != upper_;
+        return kept;
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        const std::string_view path = old.path(i);
+        if (path.empty() || QString(QChar::fromLatin1(path[0]).toUpper()) != upper_)
+            kept.append(path);
+    }
+    return kept;
 }
 
 std::vector<DirTreeRoot> RebuildScope::roots(const QStringList& selectedDrives,

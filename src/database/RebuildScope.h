@@ -2,10 +2,10 @@
 
 #include <QString>
 #include <QStringList>
-#include <string_view>
 #include <vector>
 
 #include "database/DirTree.h"
+#include "database/PathList.h"
 
 namespace zelkor {
 
@@ -19,8 +19,9 @@ public:
     explicit RebuildScope(const QString& drives);
 
     bool all() const { return all_; }
-    // A path the rebuild keeps: one of another drive, the letters compared ignoring case.
-    bool keeps(std::string_view path) const;
+    // The paths of `old` the rebuild keeps, in their order: none for "All", else those of the
+    // other drives, the letters compared ignoring case.
+    PathList keptPaths(const PathList& old) const;
     // The trees to walk, in order: the drive of each selected-drives entry (its first
     // character) for "All", else the one drive with its letter as given.
     std::vector<DirTreeRoot> roots(const QStringList& selectedDrives, DriveService& drives) const;

@@ -12,6 +12,7 @@
 #include "database/CaseFold.h"
 #include "database/PathOrder.h"
 #include "database/PathParts.h"
+#include "database/RebuildScope.h"
 
 using namespace zelkor;
 using namespace zelkor::test;
@@ -20,7 +21,8 @@ using namespace std::string_literals;
 
 namespace {
 
-TEST(PathList, AppendsRemovesADriveAndJoinsLists) {
+// A one-drive rebuild keeps the other drives' paths of the list in their order.
+TEST(PathList, AppendsJoinsAndKeepsTheOtherDrivesPaths) {
     PathList list;
     EXPECT_TRUE(list.empty());
     for (const char* p : {"c:\\a", "D:\\b", "e:\\c", "d:\\d", "c:\\e"}) list.append(p);
@@ -28,11 +30,11 @@ TEST(PathList, AppendsRemovesADriveAndJoinsLists) {
     EXPECT_EQ(list.size(), 5u);
     EXPECT_EQ(list.path(1), "D:\\b");
 
-    list.removeDrive('d');
+    list = RebuildScope("d").keptPaths(list);
     EXPECT_EQ(pathsOf(list), (Paths{"c:\\a", "e:\\c", "c:\\e"}));
     list.append(other);
     EXPECT_EQ(pathsOf(list), (Paths{"c:\\a", "e:\\c", "c:\\e", "d:\\new", "f:\\x"}));
-    list.removeDrive('C');
+    list = RebuildScope("C").keptPaths(list);
     EXPECT_EQ(pathsOf(list), (Paths{"e:\\c", "d:\\new", "f:\\x"}));
     list.clear();
     EXPECT_TRUE(list.empty());
