@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils dbus
+  xvfb xauth xdotool x11-utils dbus imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

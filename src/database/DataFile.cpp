@@ -65,12 +65,22 @@ ParsedPart parsePart(char* bytes, std::size_t begin, std::size_t end) {
     return part;
 }
 
-// Turns `size` bytes of data file in `buffer` (with PathList::kPadding to spare) into a
-// list, in parts on all threads; a part boundary follows a line end, where no field runs on.
+// Room a buffer needs beyond the file's bytes: the line end a last line may lack, then the
+// padding.
+constexpr std::size_t kSpare = 1 + PathList::kPadding;
+
+// Turns `size` bytes of data file in `buffer` (with kSpare to spare) into a list, in parts on
+// all threads; a part boundary follows a line end, where no field runs on.
 PathList parseBuffer(LargeBuffer buffer, std::size_t size) {
     if (size == 0)
         return {};
     char* bytes = buffer.data();
+    // A last line without its line end is a line like any other. Ending it here keeps the
+    // in-place parse within the part: a path's '\n' never lands beyond the bytes it read.
+    if (!isLineEnd(bytes[size - 1]))
+        bytes[size++] = '\n';
+    if (size > PathList::kMaxBytes)
+        throw std::length_error("the directory list would exceed its limit of 4 GiB");
     std::memset(bytes + size, 0, PathList::kPadding);
     const std::size_t parts = partsFor(size, std::size_t(1) << 20);
     std::vector<std::size_t> bounds(parts + 1, size);
@@ -112,7 +122,7 @@ void appendList(PathList&& parsed, PathList& list) {
 void parseDataFile(std::string_view bytes, PathList& list) {
     if (bytes.size() > PathList::kMaxBytes)
         throw std::length_error("the directory list would exceed its limit of 4 GiB");
-    LargeBuffer buffer(bytes.size() + PathList::kPadding);
+    LargeBuffer buffer(bytes.size() + kSpare);
     if (!bytes.empty())
         std::memcpy(buffer.data(), bytes.data(), bytes.size());
     appendList(parseBuffer(std::move(buffer), bytes.size()), list);
@@ -129,7 +139,7 @@ std::optional<QString> readDataFile(const QString& fileName, PathList& list) {
             .arg(size);
     try {
         // Read in parts on all threads: the first touch of fresh memory is what costs here.
-        LargeBuffer buffer(static_cast<std::size_t>(size) + PathList::kPadding);
+        LargeBuffer buffer(static_cast<std::size_t>(size) + kSpare);
         const std::size_t parts = partsFor(size, std::size_t(4) << 20);
         std::vector<std::optional<QString>> errors(parts);
         std::vector<std::size_t> got(parts, 0);

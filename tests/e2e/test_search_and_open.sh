@@ -5,48 +5,11 @@
 set -euo pipefail
 
 : "${ZELKOR:?path of the zelkor binary}"
-work=$(mktemp -d)
-xvfb_pid='' first_pid='' second_pid=''
-cleanup() {
-    for pid in "$second_pid" "$first_pid" "$xvfb_pid"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    for log in "$work"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
-
-# wait_for SECONDS COMMAND...: retries the command until it succeeds.
-wait_for() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-
-visible_window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1; }
-window_count_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
-has_windows() { (($(window_count_of "$1") >= $2)); }
-
-# Its own program folder and runtime folder.
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_CONFIG_HOME/zelkor" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-program_folder="$XDG_CONFIG_HOME/zelkor"
+source "$(dirname "$0")/lib.sh"
 
 # A small tree; drive c is "/", so a native path /x/y is c:\x\y in the data file.
 tree="$work/tree"
 mkdir -p "$tree/music/Zebrafinch" "$tree/docs/zebrafish" "$tree/docs/plain"
-drive_path() { printf 'c:%s' "${1//\//\\}"; }
 # List order differs from sorted order: the first match shown is docs\zebrafish.
 for dir in "$tree/music" "$tree/music/Zebrafinch" "$tree/docs" "$tree/docs/plain" \
     "$tree/docs/zebrafish"; do
@@ -62,14 +25,11 @@ chmod +x "$manager"
 printf '[Config]\r\nUseExplorer=False\r\nCustomFileManagerPath=%s\r\nDrives=c\r\n' \
     "$manager" >"$program_folder/Zelkor!.ini"
 
-# A display of our own.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 15 grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
+start_display
 
 "$ZELKOR" >"$work/first.log" 2>&1 &
 first_pid=$!
+track "$first_pid"
 wait_for 15 has_windows "$first_pid" 1 || fail "the search bar did not appear"
 bar=$(visible_window_of "$first_pid")
 
@@ -95,13 +55,13 @@ expected="$tree/docs/zebrafish"
 # A second start: "Already Running Zelkor!", OK, and it ends; the first keeps running.
 "$ZELKOR" >"$work/second.log" 2>&1 &
 second_pid=$!
+track "$second_pid"
 wait_for 15 has_windows "$second_pid" 1 || fail "the second start showed no message"
 box=$(visible_window_of "$second_pid")
 [ "$(xdotool getwindowname "$box")" = "Zelkor!" ] || fail "message box title is not Zelkor!"
 xdotool windowfocus --sync "$box"
 xdotool key Return
 wait_for 15 bash -c "! kill -0 $second_pid" || fail "the second start did not end"
-second_pid=''
 kill -0 "$first_pid" 2>/dev/null || fail "the first instance ended"
 [ -n "$(visible_window_of "$first_pid")" ] || fail "the first instance lost its search bar"
 echo "PASS"

@@ -51,12 +51,21 @@ const ParseCase kParseCases[] = {
     {"NUL and invalid UTF-8 kept",
      std::string("\"c:\\a\0b\xff\xc3\"\r\n", 11),
      {std::string("c:\\a\0b\xff\xc3", 8)}},
+    // The last line without its line end, in every field form.
+    {"last line unquoted, one byte", "a", {"a"}},
+    {"last line unquoted", "abc", {"abc"}},
+    {"last line unquoted with a quote inside", "c:\\x\"", {"c:\\x\""}},
+    {"last line quoted without its closing quote", "\"c:\\a", {"c:\\a"}},
+    {"last line of several fields", "c:\\a,\"c:\\b,c\",c:\\d", {"c:\\a", "c:\\b,c", "c:\\d"}},
+    {"a lone quote", "\"", {}},
 };
 
 class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseTable, ReadsTheFields) {
     EXPECT_EQ(parsed(GetParam().bytes), GetParam().expected) << GetParam().what;
+    EXPECT_EQ(parsed(GetParam().bytes + "\r\n"), GetParam().expected)
+        << GetParam().what << ", with a line end added";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseTable, ::testing::ValuesIn(kParseCases));
@@ -70,6 +79,19 @@ TEST(DataFile, BinaryJunkLoadsAsPathsWithoutLineEnds) {
     for (const std::string& p : paths) {
         EXPECT_FALSE(p.empty());
         EXPECT_EQ(p.find_first_of("\r\n"), std::string::npos);
+    }
+}
+
+TEST(DataFile, ALastLineWithoutItsEndReadsAsWithIt) {
+    // Large enough to be parsed in parts on several threads, so that part boundaries and the
+    // last part meet fields of every form.
+    std::mt19937 random(11);
+    const char alphabet[] = "ab\\\",\r\n \0\xff";
+    for (int round = 0; round < 8; ++round) {
+        std::string junk(std::size_t(12) << 20, '\0');
+        for (char& c : junk) c = alphabet[random() % (sizeof alphabet - 1)];
+        junk.back() = 'z';
+        EXPECT_EQ(parsed(junk), parsed(junk + "\n")) << "round " << round;
     }
 }
 
@@ -124,6 +146,16 @@ TEST_F(DataFileFixture, LoadDataAppendsToTheList) {
     searcher.setDirList(makePathList({"c:\\a"}));
     searcher.LoadData();
     EXPECT_EQ(pathsOf(searcher.DirList()), (Paths{"c:\\a", "c:\\b"}));
+}
+
+TEST_F(DataFileFixture, AFileWhoseLastLineHasNoEndLoads) {
+    for (const QByteArray& bytes : {QByteArray("a"), QByteArray("c:\\usr")}) {
+        writeFile(bytes);
+        searcher.Clear();
+        searcher.LoadData();
+        EXPECT_EQ(pathsOf(searcher.DirList()), Paths{bytes.toStdString()});
+    }
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(DataFileFixture, AFailedWriteKeepsThePreviousFileAndEndsTheProgram) {

@@ -46,6 +46,13 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
         // In the program name backslashes are always literal.
         {"\"c:\\tools\\\" -x", {"c:\\tools\\", "-x"}},
         {"c:\\tools\\fm.exe \"c:\\dos\"", {"c:\\tools\\fm.exe", "c:\\dos"}},
+        // The line ends in the middle of a word.
+        {"\"fm", {"fm"}},
+        {"fm \"", {"fm", ""}},
+        {"fm x\\", {"fm", "x\\"}},
+        {"fm \\\\", {"fm", "\\\\"}},
+        {"fm x\\\"", {"fm", "x\""}},
+        {"fm \"a\"\"", {"fm", "a\""}},
     };
     for (const SplitCase& c : cases)
         EXPECT_EQ(words(splitCommandLine(c.line)), c.expected) << "line: " << c.line;

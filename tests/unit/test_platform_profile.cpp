@@ -61,6 +61,26 @@ TEST_F(ProfileFileTest, ReadsIgnoringCaseAndTellsMissingFromEmpty) {
     EXPECT_EQ(readProfileString("Config", "x", "default", path("absent.ini")), "default");
 }
 
+TEST_F(ProfileFileTest, AFileEndingInTheMiddleOfALineReadsWhatItHolds) {
+    const struct {
+        const char* bytes;
+        const char* expected;
+    } cases[] = {
+        {"[Config]\nDrives=c,d", "c,d"},
+        {"[Config]\r\nDrives=", ""},
+        {"[Config]\r\nDrives", "default"},
+        {"[Config]\r\n[", "default"},
+        {"[Config", "default"},
+        {"[", "default"},
+        {"=", "default"},
+    };
+    for (const auto& c : cases) {
+        put(c.bytes);
+        EXPECT_EQ(readProfileString("Config", "Drives", "default", path()), QString(c.expected))
+            << c.bytes;
+    }
+}
+
 TEST_F(ProfileFileTest, ReadGivesAtMostOneCharacterLessThanTheBuffer) {
     QString longValue(200, QLatin1Char('v'));
     ASSERT_TRUE(writeProfileString("Config", "Long", longValue, path()));

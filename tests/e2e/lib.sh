@@ -1,0 +1,62 @@
+# Shared by the end-to-end scripts: a work folder of its own, its own XDG folders, a display,
+# waiting on conditions, and failing with the logs (and a screenshot) of what ran.
+# Source it after `set -euo pipefail`.
+
+work=$(mktemp -d)
+e2e_pids=()
+e2e_cleanup() {
+    local pid
+    for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
+        pid=${e2e_pids[i]}
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap e2e_cleanup EXIT
+
+# Remembers a background process so that it ends with the test.
+track() { e2e_pids+=("$1"); }
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
+        local shot="${E2E_SCREENSHOTS:-/tmp}/$(basename "$0" .sh)-failed.png"
+        import -window root "$shot" 2>/dev/null && echo "screenshot: $shot" >&2
+    fi
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+
+# wait_for SECONDS COMMAND...: retries the command until it succeeds.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+visible_window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1; }
+window_count_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
+has_windows() { (($(window_count_of "$1") >= $2)); }
+
+# Its own program folder and runtime folder.
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_CONFIG_HOME/zelkor" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+program_folder="$XDG_CONFIG_HOME/zelkor"
+
+# Drive c is "/": a native path /x/y is c:\x\y in the data file.
+drive_path() { printf 'c:%s' "${1//\//\\}"; }
+
+# start_display [WIDTHxHEIGHT]: a display of our own.
+start_display() {
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp 3>"$work/display" \
+        2>"$work/xvfb.log" &
+    track $!
+    wait_for 15 grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
+    export DISPLAY=":$(head -1 "$work/display")"
+}
