@@ -13,10 +13,13 @@ namespace {
 
 // The window's client area on the X11 screen, asked of the server.
 std::optional<QPoint> clientPositionOnX11(const QWidget& window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window.testAttribute(Qt::WA_WState_Created))
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        !window.testAttribute(Qt::WA_WState_Created))
         return std::nullopt;
-    xcb_connection_t* connection = x11->connection();
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_translate_coordinates_cookie_t cookie = xcb_translate_coordinates(
         connection, static_cast<xcb_window_t>(window.winId()), root, 0, 0);
