@@ -14,6 +14,7 @@
 #include "platform/desktop/FileChooser.h"
 #include "platform/desktop/Twips.h"
 #include "settings/PropertiesForm.h"
+#include "windows/AccessKeyFrame.h"
 
 namespace zelkor {
 
@@ -54,8 +55,8 @@ Widget* make(QWidget& parent, const QString& name, const QRect& twips) {
     return widget;
 }
 
-QGroupBox* frame(QWidget& parent, const QString& title, const QRect& twips) {
-    auto* box = make<QGroupBox>(parent, QString(), twips);
+AccessKeyFrame* frame(QWidget& parent, const QString& title, const QRect& twips) {
+    auto* box = make<AccessKeyFrame>(parent, QString(), twips);
     box->setTitle(title);
     return box;
 }
@@ -172,7 +173,7 @@ void PropertiesDialog::buildConfigurationTab(QWidget& page) {
         top += 255;
     }
 
-    QGroupBox* drives = frame(page, QStringLiteral("Drives to &Log"), kDrives);
+    AccessKeyFrame* drives = frame(page, QStringLiteral("Drives to &Log"), kDrives);
     label(*drives, QStringLiteral("Available"), {120, 240, 1900, 240});
     available_ =
         make<QListWidget>(*drives, QStringLiteral("DriveListFree"), {120, 480, 1920, 2160});
@@ -181,6 +182,7 @@ void PropertiesDialog::buildConfigurationTab(QWidget& page) {
     selected_ =
         make<QListWidget>(*drives, QStringLiteral("DrivesListSel"), {2895, 480, 1920, 2160});
     selected_->setSelectionMode(QAbstractItemView::SingleSelection);
+    drives->setFirstControl(available_);
     auto* select =
         button(*drives, QStringLiteral("Select"), QStringLiteral("--->"), {2130, 1050, 675, 375});
     auto* deselect =

@@ -258,6 +258,12 @@ void PropertiesDialogTest::checkBoxClicksReachTheForm() {
     QVERIFY(QTest::qWaitForWindowActive(d.dialog.get()));
     QTest::keyClick(d.dialog.get(), Qt::Key_M, Qt::AltModifier);  // "Strict &Match"
     QTRY_VERIFY(!d.form.isOn(Option::StrictMatch));
+    // A frame's access key: its first control. "C&lear Search after Launch" shares the key, so
+    // presses take turns between the two, as in a Windows dialog.
+    QTest::keyClick(d.dialog.get(), Qt::Key_L, Qt::AltModifier);  // "Drives to &Log"
+    if (QApplication::focusWidget() != &d.available())
+        QTest::keyClick(d.dialog.get(), Qt::Key_L, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), &d.available());
 }
 
 void PropertiesDialogTest::theCloseBoxAsksForAnUnload() {
