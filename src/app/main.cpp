@@ -9,10 +9,13 @@
 #include "platform/desktop/DesktopProgramStarter.h"
 #include "platform/desktop/DisplayPlatform.h"
 #include "platform/desktop/QtMessages.h"
+#include "platform/desktop/UiFont.h"
 
 int main(int argc, char** argv) {
     zelkor::preferXWaylandOnWayland(argc, argv);
     QApplication app(argc, argv);
+    // Message boxes and menus too; the windows set it themselves as well.
+    QApplication::setFont(zelkor::uiFont());
     // The program ends only through ExitApp, never because its windows are hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -103,28 +103,57 @@ private slots:
         QTest::addColumn<int>("width");  // after any spring-back
         QTest::addColumn<int>("listHeight");
         QTest::addColumn<int>("buttonTop");
-        // In pixels at 15 twips each: the list is H - 380 twips high, the buttons start
-        // where it ends, the window springs back to 4380 twips (292 pixels).
-        QTest::newRow("wide") << QSize(400, 200) << 400 << 175 << 175;
-        QTest::newRow("at the minimum") << QSize(292, 145) << 292 << 120 << 120;
-        QTest::newRow("one pixel narrower") << QSize(291, 100) << 292 << 75 << 75;
-        QTest::newRow("narrow") << QSize(150, 200) << 292 << 175 << 175;
-        QTest::newRow("lower than the buttons") << QSize(300, 20) << 300 << 0 << -5;
+        QTest::addColumn<int>("selectAllLeft");
+        QTest::addColumn<int>("dosHereLeft");
+        // In pixels at 15 twips each, inside a border of 4: the list is H - 380 twips high and
+        // as wide as the inside, the buttons start where it ends, 100 twips apart where the
+        // inside has room for it, closer where not, touching at last. The window springs back
+        // to 4380 twips (292 pixels).
+        QTest::newRow("wide") << QSize(400, 200) << 400 << 175 << 175 << 106 << 204;
+        QTest::newRow("the first size") << QSize(304, 145) << 304 << 120 << 120 << 101 << 195;
+        QTest::newRow("room for the gaps") << QSize(313, 145) << 313 << 120 << 120 << 106 << 204;
+        QTest::newRow("at the minimum") << QSize(292, 145) << 292 << 120 << 120 << 99 << 191;
+        QTest::newRow("one pixel narrower") << QSize(291, 100) << 292 << 75 << 75 << 99 << 191;
+        QTest::newRow("narrow") << QSize(150, 200) << 292 << 175 << 175 << 99 << 191;
+        QTest::newRow("lower than the buttons") << QSize(300, 20) << 300 << 0 << -5 << 99 << 191;
     }
     void layoutAfterResize() {
         QFETCH(QSize, size);
         QFETCH(int, width);
         QFETCH(int, listHeight);
         QFETCH(int, buttonTop);
+        QFETCH(int, selectAllLeft);
+        QFETCH(int, dosHereLeft);
         FindDialogHarness h(kEntries);
         h.dialog.show();
         h.dialog.resize(size);
         QTRY_COMPARE(h.dialog.width(), width);
         QCOMPARE(h.dialog.height(), size.height());
-        QCOMPARE(h.findBox().geometry(), QRect(0, 0, width, listHeight));
+        QCOMPARE(h.findBox().mapTo(&h.dialog, QPoint(0, 0)), QPoint(4, 4));
+        QCOMPARE(h.findBox().geometry(), QRect(0, 0, width - 8, listHeight));
         QCOMPARE(h.button("OpenAll").geometry(), QRect(0, buttonTop, 99, 17));
-        QCOMPARE(h.button("SelectAll").geometry(), QRect(106, buttonTop, 92, 17));
-        QCOMPARE(h.button("DosHere").geometry(), QRect(204, buttonTop, 101, 17));
+        QCOMPARE(h.button("SelectAll").geometry(), QRect(selectAllLeft, buttonTop, 92, 17));
+        QCOMPARE(h.button("DosHere").geometry(), QRect(dosHereLeft, buttonTop, 101, 17));
+    }
+
+    // At its first size and wider, every button shows whole inside the border.
+    void buttonsShowWholeInsideTheBorder_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("the first size") << QSize(304, 145);
+        QTest::newRow("one pixel narrower") << QSize(303, 145);
+        QTest::newRow("wide and high") << QSize(640, 480);
+    }
+    void buttonsShowWholeInsideTheBorder() {
+        QFETCH(QSize, size);
+        FindDialogHarness h(kEntries);
+        h.dialog.resize(size);
+        h.dialog.show();
+        const QRect inside = h.dialog.rect().marginsRemoved(QMargins(4, 4, 4, 4));
+        for (const char* name : {"OpenAll", "SelectAll", "DosHere"}) {
+            QPushButton& button = h.button(name);
+            const QRect shown(button.mapTo(&h.dialog, QPoint(0, 0)), button.size());
+            QVERIFY2(inside.contains(shown), name);
+        }
     }
 
     void horizontalExtentIsListWidthPlus200() {
