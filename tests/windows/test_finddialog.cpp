@@ -318,6 +318,91 @@ private slots:
         QCOMPARE(h.findBox().selectionModel()->selectedRows().size(), kEntries.size());
     }
 
+    // As in a Windows dialog, Enter clicks the button that has the focus; the space bar still
+    // does.
+    void keysOnAFocusedButtonClickIt_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<int>("selected");
+        const QStringList fifth = entriesAt({5});
+        QTest::newRow("Enter on OpenAll")
+            << "OpenAll" << int(Qt::Key_Return) << fifth << QStringList() << 1;
+        QTest::newRow("keypad Enter on OpenAll")
+            << "OpenAll" << int(Qt::Key_Enter) << fifth << QStringList() << 1;
+        QTest::newRow("Enter on DosHere")
+            << "DosHere" << int(Qt::Key_Return) << QStringList() << fifth << 1;
+        QTest::newRow("Enter on SelectAll") << "SelectAll" << int(Qt::Key_Return) << QStringList()
+                                            << QStringList() << int(kEntries.size());
+        QTest::newRow("Space on DosHere")
+            << "DosHere" << int(Qt::Key_Space) << QStringList() << fifth << 1;
+    }
+    void keysOnAFocusedButtonClickIt() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(QStringList, opened);
+        QFETCH(QStringList, prompts);
+        QFETCH(int, selected);
+        FindDialogHarness h(kEntries);
+        h.dialog.show();
+        h.selectRows({5});
+        QPushButton& target = h.button(qPrintable(button));
+        target.setFocus();
+        QTest::keyClick(&target, Qt::Key(key));
+        QCOMPARE(latin1(h.opener.opened), opened);
+        QCOMPARE(latin1(h.opener.prompts), prompts);
+        QCOMPARE(h.findBox().selectionModel()->selectedRows().size(), selected);
+        QVERIFY(h.keys.empty());
+    }
+
+    // As in a Windows list box: a movement key without Shift or Ctrl leaves the current entry
+    // alone selected, also where it does not move; with Shift or Ctrl it extends or only moves.
+    void movementKeysAfterSelectAll_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("newCurrent");
+        const int last = int(kEntries.size()) - 1;
+        QList<int> all;
+        for (int row = 0; row <= last; ++row) all << row;
+        QTest::newRow("Home on the first") << 0 << int(Qt::Key_Home) << 0 << QList<int>{0} << 0;
+        QTest::newRow("Home from the middle") << 3 << int(Qt::Key_Home) << 0 << QList<int>{0} << 0;
+        QTest::newRow("End on the last")
+            << last << int(Qt::Key_End) << 0 << QList<int>{last} << last;
+        QTest::newRow("Up on the first") << 0 << int(Qt::Key_Up) << 0 << QList<int>{0} << 0;
+        QTest::newRow("Down on the last")
+            << last << int(Qt::Key_Down) << 0 << QList<int>{last} << last;
+        QTest::newRow("Page Up on the first")
+            << 0 << int(Qt::Key_PageUp) << 0 << QList<int>{0} << 0;
+        QTest::newRow("Down from the first") << 0 << int(Qt::Key_Down) << 0 << QList<int>{1} << 1;
+        QTest::newRow("Shift+End extends from the anchor")
+            << 0 << int(Qt::Key_End) << int(Qt::ShiftModifier) << all << last;
+        QTest::newRow("Ctrl+Home moves only")
+            << 3 << int(Qt::Key_Home) << int(Qt::ControlModifier) << all << 0;
+    }
+    void movementKeysAfterSelectAll() {
+        QFETCH(int, current);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, newCurrent);
+        FindDialogHarness h(kEntries);
+        h.dialog.show();
+        QListView& list = h.findBox();
+        list.setFocus();
+        list.selectionModel()->setCurrentIndex(h.results.index(current),
+                                               QItemSelectionModel::ClearAndSelect);
+        h.dialog.Select_All();
+        QTest::keyClick(&list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QList<int> rows;
+        for (const QModelIndex& index : list.selectionModel()->selectedRows()) rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        QCOMPARE(rows, selected);
+        QCOMPARE(list.currentIndex().row(), newCurrent);
+    }
+
     void dosPromptStateFollowsTheSelection() {
         FindDialogHarness h(kEntries);
         QPushButton& dosHere = h.button("DosHere");
