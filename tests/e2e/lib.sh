@@ -60,3 +60,13 @@ start_display() {
     wait_for 15 grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -1 "$work/display")"
 }
+
+# start_window_manager: openbox on our display, for what only a window manager shows (title
+# bars, their buttons, transient boxes, resizing). Waits until it manages windows.
+start_window_manager() {
+    command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh)"
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    track $!
+    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+    wait_for 15 wm_running || fail "openbox did not start"
+}
