@@ -9,6 +9,7 @@
 #include "platform/desktop/DesktopProgramStarter.h"
 #include "platform/desktop/DisplayPlatform.h"
 #include "platform/desktop/QtMessages.h"
+#include "platform/desktop/ScreenMetrics.h"
 #include "platform/desktop/UiFont.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
     zelkor::FileInstanceLock instanceLock;
     zelkor::DesktopProgramStarter starter(messages, drives,
                                           QFile::encodeName(zelkor::programFolder()));
-    zelkor::AppContext context({drives, messages, process, instanceLock, starter});
+    zelkor::PrimaryScreenMetrics screen;
+    zelkor::AppContext context({drives, messages, process, instanceLock, starter, screen});
     context.StartUp();
     return app.exec();
 }

@@ -20,6 +20,7 @@
 #include "windows/EdgeResize.h"
 #include "windows/ListBoxView.h"
 #include "windows/ResultsAccess.h"
+#include "windows/ResultsPlacement.h"
 #include "windows/SearchBarAccess.h"
 #include "windows/SelectedRows.h"
 #include "windows/SelectionAcrossRemovals.h"
@@ -132,9 +133,10 @@ void FindDialog::Ontop() {
         show();
 }
 
+// Against the search bar; neither shows, hides nor resizes the window.
 void FindDialog::Invalidate() {
-    // Placing the window against the search bar needs the bar's geometry, which this window
-    // is not given yet; until then it stays where the window system put it.
+    if (placement_)
+        move(placement_->resultsTopLeft(frameGeometry().size()));
 }
 
 void FindDialog::DirSelect(int LM) {

@@ -14,6 +14,7 @@
 #include "platform/desktop/UiFont.h"
 #include "platform/desktop/VirtualKeys.h"
 #include "platform/desktop/WindowFlags.h"
+#include "platform/desktop/WindowPosition.h"
 #include "settings/LiveSettings.h"
 
 // The icon resources live in the window library; naming them here keeps the linker from
@@ -66,7 +67,10 @@ MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, Main
     menuButton_->installEventFilter(this);
 
     displayTimer_.setInterval(kDisplayTimerMs);
-    connect(&displayTimer_, &QTimer::timeout, this, [this] { searcher_.UpdateDriveString(); });
+    connect(&displayTimer_, &QTimer::timeout, this, [this] {
+        call(hooks_.checkScreen);
+        searcher_.UpdateDriveString();
+    });
     displayTimer_.start();
 }
 
@@ -173,6 +177,12 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainDialog::event(QEvent* event) {
+    // The results window is placed against the bar's recorded position: keep it true.
+    if (event->type() == QEvent::Move && !syncingPosition_) {
+        syncingPosition_ = true;
+        syncRecordedPosition(*this);
+        syncingPosition_ = false;
+    }
     if (event->type() == QEvent::WindowActivate) {
         if (!isVisible())
             show();

@@ -61,12 +61,22 @@ start_display() {
     export DISPLAY=":$(head -1 "$work/display")"
 }
 
-# start_window_manager: openbox on our display, for what only a window manager shows (title
-# bars, their buttons, transient boxes, resizing). Waits until it manages windows.
+# start_window_manager: Debian's openbox on the display, as a desktop user has one.
 start_window_manager() {
-    command -v openbox >/dev/null || fail "openbox is not installed (scripts/setup.sh)"
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     track $!
-    wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-    wait_for 15 wm_running || fail "openbox did not start"
+    wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+    wait_for 15 wm_named || fail "openbox did not start"
+    # It names itself before it manages new windows; a window mapped in between stays unmapped.
+    sleep 0.5
+}
+
+# geometry_of WINDOW: sets X, Y, WIDTH and HEIGHT of the window's own area on the screen.
+geometry_of() {
+    local info
+    info=$(xwininfo -id "$1")
+    X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    WIDTH=$(awk '/Width:/ {print $2}' <<<"$info")
+    HEIGHT=$(awk '/Height:/ {print $2}' <<<"$info")
 }

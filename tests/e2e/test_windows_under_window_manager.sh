@@ -73,7 +73,8 @@ xdotool windowactivate --sync "$box" key Return
 wait_for 15 bash -c "! xwininfo -id $box 2>/dev/null | grep -q IsViewable" ||
     fail "the message box did not close"
 
-# The results window: resized by dragging its right border.
+# The results window: resized by dragging its left border (its right one may be at the screen's
+# edge, against the bar).
 xdotool windowactivate --sync "$bar"
 xdotool key ctrl+a BackSpace
 xdotool type --delay 30 "zebra"
@@ -81,9 +82,9 @@ xdotool key Return
 wait_for 15 has_windows "$pid" 2 || fail "the results window did not appear"
 results=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -v "^$bar$" | head -1)
 eval "$(xdotool getwindowgeometry --shell "$results" | sed 's/^/RES_/')"
-xdotool mousemove $((RES_X + RES_WIDTH - 2)) $((RES_Y + RES_HEIGHT / 2)) mousedown 1
+xdotool mousemove $((RES_X + 1)) $((RES_Y + RES_HEIGHT / 2)) mousedown 1
 sleep 0.3
-xdotool mousemove_relative --sync 60 0
+xdotool mousemove_relative --sync -- -60 0
 sleep 0.3
 xdotool mouseup 1
 wider() {

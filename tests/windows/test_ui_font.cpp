@@ -9,10 +9,10 @@
 #include <QtTest>
 
 #include "FindDialogHarness.h"
+#include "MemorySettings.h"
 #include "NoSearch.h"
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/UiFont.h"
-#include "settings/MemorySettings.h"
 #include "windows/MainDialog.h"
 
 using namespace zelkor;
