@@ -13,6 +13,7 @@
 
 #include "launch/DirectoryOpener.h"
 #include "platform/Messages.h"
+#include "platform/desktop/NeverMinimized.h"
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/UiFont.h"
 #include "settings/LiveSettings.h"
@@ -87,6 +88,8 @@ FindDialog::FindDialog(FindDialogServices services, QWidget* parent)
       dosHere_(new DialogButton(QStringLiteral("&Dos Prompt Here"), client_)) {
     setObjectName(QStringLiteral("FindDialog"));
     setFont(uiFont());
+    // Minimized, it would take with it any box over it that the program waits on.
+    keepFromMinimizing(*this);
     findBox_->setObjectName(QStringLiteral("FindBox"));
     openAll_->setObjectName(QStringLiteral("OpenAll"));
     selectAll_->setObjectName(QStringLiteral("SelectAll"));

@@ -81,6 +81,11 @@ xdotool type --delay 30 "zebra"
 xdotool key Return
 wait_for 15 has_windows "$pid" 2 || fail "the results window did not appear"
 results=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -v "^$bar$" | head -1)
+# Without a title bar or taskbar button, it is not to be minimized either (a box over it would
+# go with it).
+case "$(xprop -id "$results" _NET_WM_ALLOWED_ACTIONS)" in
+*MINIMIZE*) fail "the results window can be minimized" ;;
+esac
 eval "$(xdotool getwindowgeometry --shell "$results" | sed 's/^/RES_/')"
 xdotool mousemove $((RES_X + 1)) $((RES_Y + RES_HEIGHT / 2)) mousedown 1
 sleep 0.3

@@ -546,6 +546,19 @@ private slots:
         QVERIFY(!h.findBox().selectionModel()->hasSelection());
     }
 
+    // No taskbar button, and no way back once minimized: the window offers no minimize and
+    // comes back when the window manager minimizes it anyway, also after Ontop's flag change.
+    void comesBackWhenMinimized() {
+        FindDialogHarness h(kEntries);
+        h.dialog.show();
+        h.dialog.Ontop();
+        QVERIFY(!(h.dialog.windowFlags() & Qt::WindowMinMaxButtonsHint));
+        QVERIFY(h.dialog.testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+        h.dialog.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!h.dialog.isMinimized());
+        QVERIFY(h.dialog.isVisible());
+    }
+
     void ontopKeepsVisibilityAndPlace() {
         FindDialogHarness h(kEntries);
         h.dialog.move(120, 80);
