@@ -11,10 +11,13 @@
 #include "platform/desktop/FileChooser.h"
 #include "platform/desktop/QtMessages.h"
 #include "platform/desktop/ScreenMetrics.h"
+#include "platform/desktop/UiFont.h"
 
 int main(int argc, char** argv) {
     zelkor::preferXWaylandOnWayland(argc, argv);
     QApplication app(argc, argv);
+    // Message boxes and menus too; the windows set it themselves as well.
+    QApplication::setFont(zelkor::uiFont());
     // The program ends only through ExitApp, never because its windows are hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -56,6 +56,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -73,6 +74,7 @@ private:
     FindDialogServices services_;
     ResultsMenuHook resultsMenu_;
     const ResultsPlacement* placement_ = nullptr;
+    QWidget* client_;  // the area inside the border, which holds the controls
     QListView* findBox_;
     QPushButton* openAll_;
     QPushButton* selectAll_;

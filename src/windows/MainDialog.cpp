@@ -9,6 +9,7 @@
 #include <QPalette>
 
 #include "platform/Messages.h"
+#include "platform/desktop/NeverMinimized.h"
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/UiFont.h"
 #include "platform/desktop/VirtualKeys.h"
@@ -39,6 +40,8 @@ MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, Main
       searchString_(new QLineEdit(this)),
       menuButton_(new QLabel(this)) {
     initIconResources();
+    setFont(uiFont());
+    keepFromMinimizing(*this);
     setWindowIcon(QIcon(QStringLiteral(":/icons/zelkor.svg")));
     setFixedSize(twipsToPixelsX(2670), twipsToPixelsY(315));
     move(twipsToPixelsX(6795), twipsToPixelsY(7950));
@@ -49,7 +52,6 @@ MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, Main
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
     searchString_->setPalette(palette);
-    searchString_->setFont(fontOrSmallUiFont(QStringLiteral("MS Sans Serif"), 8.25));
     searchString_->installEventFilter(this);
     setFocusProxy(searchString_);
 
@@ -194,8 +196,8 @@ void MainDialog::mouseDoubleClickEvent(QMouseEvent*) {
     call(hooks_.showProperties);
 }
 
-// The bar has no close box; a close asked for by the window manager ends the program as
-// Alt+F4 does, instead of leaving it running without a window.
+// A close asked for by the window manager (its close box, where it gives the bar one) ends the
+// program as Alt+F4 does, instead of leaving it running without a window.
 void MainDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
     call(hooks_.exitApp);

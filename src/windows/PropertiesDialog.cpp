@@ -12,9 +12,12 @@
 
 #include "platform/Messages.h"
 #include "platform/desktop/FileChooser.h"
+#include "platform/desktop/NeverMinimized.h"
 #include "platform/desktop/Twips.h"
+#include "platform/desktop/UiFont.h"
 #include "settings/PropertiesForm.h"
-#include "windows/AccessKeyFrame.h"
+#include "windows/DialogButton.h"
+#include "windows/DialogFrame.h"
 
 namespace zelkor {
 
@@ -55,8 +58,8 @@ Widget* make(QWidget& parent, const QString& name, const QRect& twips) {
     return widget;
 }
 
-AccessKeyFrame* frame(QWidget& parent, const QString& title, const QRect& twips) {
-    auto* box = make<AccessKeyFrame>(parent, QString(), twips);
+DialogFrame* frame(QWidget& parent, const QString& title, const QRect& twips) {
+    auto* box = make<DialogFrame>(parent, QString(), twips);
     box->setTitle(title);
     return box;
 }
@@ -69,8 +72,9 @@ QLabel* label(QWidget& parent, const QString& text, const QRect& twips) {
 
 QPushButton* button(QWidget& parent, const QString& name, const QString& caption,
                     const QRect& twips) {
-    auto* b = make<QPushButton>(parent, name, twips);
-    b->setText(caption);
+    auto* b = new DialogButton(caption, &parent);
+    b->setObjectName(name);
+    place(*b, twips);
     return b;
 }
 
@@ -107,6 +111,8 @@ PropertiesDialog::PropertiesDialog(PropertiesForm& form, PropertiesDialogService
     setObjectName(QStringLiteral("Properties"));
     setWindowTitle(QStringLiteral("Properties"));
     setWindowModality(Qt::ApplicationModal);
+    setFont(uiFont());
+    keepFromMinimizing(*this);
     setFixedSize(twipsToPixelsX(kClientWidth), twipsToPixelsY(kClientHeight));
     move(twipsToPixelsX(kDialogLeft), twipsToPixelsY(kDialogTop));
 
@@ -173,7 +179,7 @@ void PropertiesDialog::buildConfigurationTab(QWidget& page) {
         top += 255;
     }
 
-    AccessKeyFrame* drives = frame(page, QStringLiteral("Drives to &Log"), kDrives);
+    DialogFrame* drives = frame(page, QStringLiteral("Drives to &Log"), kDrives);
     label(*drives, QStringLiteral("Available"), {120, 240, 1900, 240});
     available_ =
         make<QListWidget>(*drives, QStringLiteral("DriveListFree"), {120, 480, 1920, 2160});

@@ -65,7 +65,8 @@ start_display() {
 start_window_manager() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     track $!
-    wait_for 15 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+    wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+    wait_for 15 wm_named || fail "openbox did not start"
     # It names itself before it manages new windows; a window mapped in between stays unmapped.
     sleep 0.5
 }

@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,8 @@
 
 #include "ScriptedFileChooser.h"
 #include "SettingsFixture.h"
+#include "platform/desktop/UiFont.h"
+#include "windows/DialogButton.h"
 #include "windows/PropertiesDialog.h"
 
 using namespace zelkor;
@@ -81,14 +84,28 @@ void PropertiesDialogTest::showsTheFormAndItsCaptions() {
     QVERIFY(!d.widget<QGroupBox>("BrowseArea").isEnabled());
     QVERIFY(d.widget<QLabel>("Label4").text().startsWith("SendKeys only worked intermittantly"));
 
-    // Every caption fits its control.
-    for (auto* box : d.dialog->findChildren<QCheckBox*>()) {
-        const int text = box->fontMetrics().horizontalAdvance(box->text().remove(u'&'));
-        QVERIFY2(text + 20 <= box->width(), qPrintable(box->text()));
-    }
-    for (auto* button : d.dialog->findChildren<QPushButton*>()) {
+    // Every caption shows whole in the one UI font.
+    QCOMPARE(QFontInfo(d.dialog->font()).family(), QFontInfo(uiFont()).family());
+    for (auto* box : d.dialog->findChildren<QCheckBox*>())
+        QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
+    for (auto* button : d.dialog->findChildren<DialogButton*>()) {
         const int text = button->fontMetrics().horizontalAdvance(button->text().remove(u'&'));
-        QVERIFY2(text + 6 <= button->width(), qPrintable(button->text()));
+        QVERIFY2(text <= button->captionRoom(), qPrintable(button->text()));
+    }
+    for (auto* frame : d.dialog->findChildren<QGroupBox*>()) {
+        const int text = frame->fontMetrics().horizontalAdvance(frame->title().remove(u'&'));
+        QVERIFY2(text + 16 <= frame->width(), qPrintable(frame->title()));
+    }
+    for (auto* label : d.dialog->findChildren<QLabel*>()) {
+        const bool fits = label->wordWrap()
+                              ? label->heightForWidth(label->width()) <= label->height()
+                              : label->sizeHint().width() <= label->width();
+        QVERIFY2(fits, qPrintable(label->text()));
+    }
+    auto& tabs = *d.dialog->findChild<QTabBar*>();
+    for (int i = 0; i < tabs.count(); ++i) {
+        const int text = tabs.fontMetrics().horizontalAdvance(tabs.tabText(i).remove(u'&'));
+        QVERIFY2(text < tabs.tabRect(i).width(), qPrintable(tabs.tabText(i)));
     }
 }
 
