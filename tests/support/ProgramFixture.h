@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "FakeChannel.h"
+#include "FakeDrives.h"
+#include "FakeProcessControl.h"
+#include "FakeScreen.h"
+#include "FakeTray.h"
+#include "RecordingPopups.h"
+#include "RecordingStarter.h"
+#include "ScriptedMessages.h"
+#include "app/AppContext.h"
+#include "platform/InstanceLock.h"
+#include "windows/MainDialog.h"
+
+namespace zelkor::test {
+
+class FakeLock : public InstanceLock {
+public:
+    bool tryAcquire() override { return free; }
+    bool free = true;
+};
+
+// A fresh program over fake services, with its own program folder.
+struct Program {
+    Program() {
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        QDir().mkpath(folder());
+    }
+    ~Program() { qunsetenv("XDG_CONFIG_HOME"); }
+
+    QString folder() const { return home.path() + QStringLiteral("/zelkor"); }
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile file(folder() + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void start(const QString& argumentText = {}) {
+        app = std::make_unique<AppContext>(PlatformServices{
+            drives, messages, process, lock, starter, screen, tray, popups, channel});
+        app->StartUp(argumentText);
+    }
+    MainDialog& bar() { return *app->mainDialog(); }
+    void typeInBar(const QString& text) {
+        QTest::keyClicks(&bar().SearchString(), text);
+        QTest::keyClick(&bar().SearchString(), Qt::Key_Return);
+    }
+
+    QTemporaryDir home;
+    FakeDrives drives;
+    ScriptedMessages messages;
+    FakeProcessControl process;
+    FakeLock lock;
+    RecordingStarter starter;
+    FakeScreen screen;
+    FakeTray tray;
+    RecordingPopups popups;
+    FakeChannel channel;
+    std::unique_ptr<AppContext> app;
+};
+
+}  // namespace zelkor::test
