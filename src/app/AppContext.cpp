@@ -19,6 +19,7 @@
 #include "platform/desktop/TrayIcon.h"
 #include "settings/IniSettings.h"
 #include "windows/FindDialog.h"
+#include "windows/PropertiesDialog.h"
 #include "windows/SearchBarRebuildWindows.h"
 #include "windows/WindowPlacement.h"
 
@@ -147,7 +148,10 @@ void AppContext::createObjects() {
     });
     commands_->createTrayIcon();
     // The Properties dialog does not exist yet, so a rebuild has nothing of it to hide.
-    rebuildWindows_ = std::make_unique<SearchBarRebuildWindows>(*mainDialog_, [] {});
+    rebuildWindows_ = std::make_unique<SearchBarRebuildWindows>(*mainDialog_, [this] {
+        if (propertiesDialog_)
+            propertiesDialog_->hide();
+    });
     searcher_->setRebuildWindows(rebuildWindows_.get());
     placement_ = std::make_unique<WindowPlacement>(
         screen_, *mainDialog_, *findDialog_,
@@ -173,8 +177,31 @@ void AppContext::showSearchBar() {
     focusSearchString();
 }
 
-// The Properties dialog does not exist yet: nothing to show.
-void AppContext::showPropertiesModal() {}
+void AppContext::showPropertiesModal() {
+    PropertiesForm& form = Properties();
+    if (!propertiesDialog_)
+        propertiesDialog_ = std::make_unique<PropertiesDialog>(
+            form,
+            PropertiesDialogServices{
+                platform_.messages, platform_.files, [this] { LoadIni(iniSettings()); },
+                [this] { return WriteIni(iniSettings()); },
+                [this](const QString& drives) { searcher_->UpdateAll(drives); }},
+            mainDialog_.get());
+    propertiesDialog_->exec();
+    if (propertiesDialog_ && propertiesDialog_->unloadRequested())
+        unloadProperties();
+}
+
+void AppContext::Toggle(const QString& name) {
+    if (!Properties().Toggle(name))
+        platform_.messages.show(QStringLiteral("Property Toggle Error: Contol=") + name);
+}
+
+void AppContext::unloadProperties() {
+    propertiesDialog_.reset();
+    ini_.PForm(nullptr);
+    properties_.reset();
+}
 
 void AppContext::openDirectory(const QByteArray& path) {
     launcher_->OpenDirectory(path);

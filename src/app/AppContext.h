@@ -17,6 +17,8 @@
 namespace zelkor {
 
 class DriveService;
+class FileChooser;
+class PropertiesDialog;
 class FindDialog;
 class InstanceChannel;
 class InstanceLock;
@@ -42,6 +44,7 @@ struct PlatformServices {
     InstanceLock& instanceLock;
     ProgramStarter& starter;
     const ScreenMetrics& screen;
+    FileChooser& files;
     TrayIconService& tray;
     PopupMenuService& popups;
     InstanceChannel& channel;
@@ -69,6 +72,10 @@ public:
     IniFile& Ini() { return ini_; }
     const ScreenGeometry& screen() const { return screen_; }
     WindowPlacement* placement() const { return placement_.get(); }
+    // Flips the settings form's check box of that name, as a hot key or menu command does.
+    void Toggle(const QString& name);
+    // The Properties dialog while the form is loaded and the dialog has been shown, else null.
+    PropertiesDialog* propertiesDialog() const { return propertiesDialog_.get(); }
     TextSearch* Searcher() const { return searcher_.get(); }
     MainDialog* mainDialog() const { return mainDialog_.get(); }
     FindDialog* findDialog() const { return findDialog_.get(); }
@@ -95,6 +102,8 @@ private:
     IniSettings iniSettings();
     // "/S": one press of F12, which hides the bar; true when it was sent.
     bool hideAtStartUp();
+    // The close box of the dialog: the form and every unsaved change in it go.
+    void unloadProperties();
 
     PlatformServices platform_;
     ProgramValues values_;
@@ -111,6 +120,7 @@ private:
     std::unique_ptr<FindDialog> findDialog_;
     std::unique_ptr<SearchBarRebuildWindows> rebuildWindows_;
     std::unique_ptr<WindowPlacement> placement_;
+    std::unique_ptr<PropertiesDialog> propertiesDialog_;
 };
 
 }  // namespace zelkor

@@ -83,14 +83,14 @@ void ProgramCommands::ShowHelp() {
         help_ = std::make_unique<Help>(app_.values().AppVersion,
                                        [this](int key, int mask) { AppKey(key, mask); });
     }
+    help_->setWindowState(help_->windowState() & ~Qt::WindowMinimized);
     help_->show();
     help_->raise();
     help_->activateWindow();
 }
 
 void ProgramCommands::Toggle(const QString& name) {
-    if (!app_.Properties().Toggle(name))
-        messages_.show(QStringLiteral("Property Toggle Error: Contol=") + name);
+    app_.Toggle(name);
 }
 
 void ProgramCommands::UpdateAll() {

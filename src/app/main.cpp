@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/desktop/DesktopProgramStarter.h"
 #include "platform/desktop/DisplayPlatform.h"
+#include "platform/desktop/FileChooser.h"
 #include "platform/desktop/PopupMenus.h"
 #include "platform/desktop/QtMessages.h"
 #include "platform/desktop/QtTrayIcon.h"
@@ -29,10 +30,11 @@ int main(int argc, char** argv) {
     zelkor::DesktopProgramStarter starter(messages, drives,
                                           QFile::encodeName(zelkor::programFolder()));
     zelkor::PrimaryScreenMetrics screen;
+    zelkor::QtFileChooser files;
     zelkor::QtTrayIcon tray;
     zelkor::QtPopupMenus popups;
-    zelkor::AppContext context(
-        {drives, messages, process, instanceLock, starter, screen, tray, popups, channel});
+    zelkor::AppContext context({drives, messages, process, instanceLock, starter, screen, files,
+                                tray, popups, channel});
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     context.StartUp(arguments.join(u' '));

@@ -66,6 +66,11 @@ Help::Help(const QString& appVersion, AppKeyHook appKey)
     version_->move(twipsPoint(120, 600));
 
     hotKeys_ = new QGroupBox(QStringLiteral("Hot Keys"), this);
+    hotKeys_->setObjectName(QStringLiteral("HotKeys"));
+    // The caption stands on the frame's top line, so the first line of keys clears it.
+    hotKeys_->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }"));
     hotKeys_->setGeometry(
         QRect(twipsPoint(120, 960), QSize(twipsToPixelsX(3792), twipsToPixelsY(2772))));
     for (const HotKeyLine& line : kHotKeyLines)

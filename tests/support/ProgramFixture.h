@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "FakeChannel.h"
@@ -14,10 +17,12 @@
 #include "FakeTray.h"
 #include "RecordingPopups.h"
 #include "RecordingStarter.h"
+#include "ScriptedFileChooser.h"
 #include "ScriptedMessages.h"
 #include "app/AppContext.h"
 #include "platform/InstanceLock.h"
 #include "windows/MainDialog.h"
+#include "windows/PropertiesDialog.h"
 
 namespace zelkor::test {
 
@@ -41,10 +46,24 @@ struct Program {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    // The user at the Properties dialog: each time it is shown modally, propertiesUser acts
+    // on it (by default Cancel).
     void start(const QString& argumentText = {}) {
         app = std::make_unique<AppContext>(PlatformServices{
-            drives, messages, process, lock, starter, screen, tray, popups, channel});
+            drives, messages, process, lock, starter, screen, files, tray, popups, channel});
+        QObject::connect(&user, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<PropertiesDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            ++propertiesShown;
+            propertiesUser(*dialog);
+        });
+        user.start(5);
         app->StartUp(argumentText);
+    }
+    QByteArray settingsFile() const {
+        QFile file(folder() + QStringLiteral("/Zelkor!.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     MainDialog& bar() { return *app->mainDialog(); }
     void typeInBar(const QString& text) {
@@ -59,10 +78,16 @@ struct Program {
     FakeLock lock;
     RecordingStarter starter;
     FakeScreen screen;
+    ScriptedFileChooser files;
     FakeTray tray;
     RecordingPopups popups;
     FakeChannel channel;
     std::unique_ptr<AppContext> app;
+    QTimer user;
+    int propertiesShown = 0;
+    std::function<void(PropertiesDialog&)> propertiesUser = [](PropertiesDialog& dialog) {
+        dialog.cancelClicked();
+    };
 };
 
 }  // namespace zelkor::test

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "ProgramFixture.h"
 #include "database/TextSearch.h"
 #include "windows/FindDialog.h"
+#include "windows/PropertiesDialog.h"
 
 using namespace zelkor;
 
@@ -27,7 +29,57 @@ private slots:
     void noSelectedDriveIsReportedAfterLoading();
     void missingDataFileIsBuiltOnYes();
     void exitAppEndsTheProcess();
+    void theCloseBoxDiscardsUnsavedChanges();
+    void aNewDataFileServesFromTheNextStart();
+    void toggleReportsANameWithoutABox();
 };
+
+void MainBarStartupTest::theCloseBoxDiscardsUnsavedChanges() {
+    Program p;
+    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
+    p.start();
+    p.propertiesUser = [](PropertiesDialog& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("HideOnOpen"))->click();
+        dialog.close();
+    };
+    p.app->showPropertiesModal();
+    QCOMPARE(p.propertiesShown, 1);
+    QVERIFY(!p.app->propertiesDialog());
+    QVERIFY(!p.app->settings().isOn(Option::HideOnOpen));  // loaded afresh from the file
+    QCOMPARE(p.app->Properties().DrivesChanged, false);
+    p.propertiesUser = [](PropertiesDialog& dialog) { dialog.cancelClicked(); };
+    p.app->showPropertiesModal();  // the next use shows a new dialog
+    QCOMPARE(p.propertiesShown, 2);
+    QVERIFY(p.app->propertiesDialog());
+}
+
+void MainBarStartupTest::aNewDataFileServesFromTheNextStart() {
+    Program p;
+    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
+    p.start();
+    p.propertiesUser = [](PropertiesDialog& dialog) {
+        auto* dataFile = dialog.findChild<QLineEdit*>(QStringLiteral("DataFile"));
+        dataFile->selectAll();
+        QTest::keyClicks(dataFile, "/data/Other.dat");
+        dialog.okClicked();
+    };
+    p.app->showPropertiesModal();
+    QVERIFY(p.settingsFile().contains("datafile=/data/Other.dat"));
+    QCOMPARE(p.app->Searcher()->datafile(), p.folder() + QStringLiteral("/dir.dat"));
+}
+
+void MainBarStartupTest::toggleReportsANameWithoutABox() {
+    Program p;
+    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
+    p.start();
+    p.app->Toggle(QStringLiteral("absolutematch"));  // disabled, flipped all the same
+    QVERIFY(p.app->settings().isOn(Option::AbsoluteMatch));
+    p.app->Toggle(QStringLiteral("NoSuchBox"));
+    QCOMPARE(p.messages.texts(), QStringList{"Property Toggle Error: Contol=NoSuchBox"});
+}
 
 void MainBarStartupTest::secondInstanceEndsAfterItsMessage() {
     Program p;
@@ -145,6 +197,7 @@ void MainBarStartupTest::noSelectedDriveIsReportedAfterLoading() {
     p.start();
 
     QCOMPARE(p.messages.texts(), messages);
+    QCOMPARE(p.propertiesShown, messages.size());  // the dialog after each message
     QCOMPARE(p.messages.shown.back().buttons, MessageButtons::Ok);
     QCOMPARE(p.messages.shown.back().title, QStringLiteral("Zelkor!"));
     QVERIFY(!p.process.ended());
