@@ -1,15 +1,22 @@
 #include "app/AppContext.h"
 
+#include <QCursor>
 #include <QFile>
+#include <QLineEdit>
 
 #include "app/DatabaseBridges.h"
+#include "app/ProgramCommands.h"
 #include "database/TextSearch.h"
 #include "launch/Launcher.h"
 #include "platform/DriveService.h"
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/Messages.h"
 #include "platform/ProcessControl.h"
+#include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/desktop/KeyPress.h"
+#include "platform/desktop/TrayIcon.h"
 #include "settings/IniSettings.h"
 #include "windows/FindDialog.h"
 #include "windows/PropertiesDialog.h"
@@ -18,15 +25,28 @@
 
 namespace zelkor {
 
+namespace {
+
+// A desktop that is still starting may put up its notification area a little after the program.
+constexpr int kTrayHostWaitMs = 3000;
+
+const QString kNoticesFile = QStringLiteral("notices.ini");
+const QString kNoticesSection = QStringLiteral("Shown");
+const QString kNoTrayNotice = QStringLiteral("NoSystemTrayForS");
+
+}  // namespace
+
 AppContext::AppContext(PlatformServices platform)
     : platform_(platform), screen_(platform.screen), ini_(platform.messages) {}
 
 AppContext::~AppContext() = default;
 
-void AppContext::StartUp() {
+void AppContext::StartUp(const QString& argumentText) {
     values_.StartingUp = true;
     if (!platform_.instanceLock.tryAcquire()) {
-        platform_.messages.show(QStringLiteral("Already Running Zelkor!"));
+        // Without a notification area a hidden bar has no way back but this one.
+        if (!platform_.channel.askToBringBackBar())
+            platform_.messages.show(QStringLiteral("Already Running Zelkor!"));
         platform_.process.endProcess(0);
         return;
     }
@@ -45,6 +65,7 @@ void AppContext::StartUp() {
     searcher_->LoadData();
     values_.StartingUp = false;
 
+    const bool barHidden = argumentText.toUpper() == QStringLiteral("/S") && hideAtStartUp();
     AddTrayIcon();
     findDialog_->Invalidate();
     if (settings_.selectedDrives().isEmpty()) {
@@ -53,7 +74,25 @@ void AppContext::StartUp() {
                            "properties page."));
         showPropertiesModal();
     }
-    showSearchBar();
+    platform_.channel.listen([this] { return commands_->bringBackBar(); });
+    if (!barHidden)
+        showSearchBar();
+}
+
+// Where no notification area can bring the bar back, the bar stays, and the user learns why
+// once.
+bool AppContext::hideAtStartUp() {
+    if (!platform_.tray.hostAvailable() && !platform_.tray.waitForHost(kTrayHostWaitMs)) {
+        if (readProfileString(kNoticesSection, kNoTrayNotice, {}, kNoticesFile).isEmpty()) {
+            platform_.messages.show(QStringLiteral(
+                "This desktop has no system tray to bring a hidden search bar back from, so /S "
+                "leaves it shown. Starting Zelkor! again brings a hidden search bar back."));
+            writeProfileString(kNoticesSection, kNoTrayNotice, QStringLiteral("1"), kNoticesFile);
+        }
+        return false;
+    }
+    sendKeyPress(Qt::Key_F12, mainDialog_->SearchString());
+    return true;
 }
 
 PropertiesForm& AppContext::Properties() {
@@ -73,6 +112,7 @@ IniSettings AppContext::iniSettings() {
 }
 
 void AppContext::ExitApp() {
+    RemoveTrayIcon();
     platform_.process.endProcess(0);
 }
 
@@ -84,7 +124,14 @@ void AppContext::createObjects() {
     launcher_ = std::make_unique<Launcher>(settings_, platform_.starter, *this, platform_.messages,
                                            QFile::encodeName(values_.WindowsDir));
 
+    commands_ = std::make_unique<ProgramCommands>(*this, platform_.messages, platform_.popups,
+                                                  platform_.tray);
     MainDialogHooks hooks;
+    hooks.appKey = [this](int key, int mask) { commands_->AppKey(key, mask); };
+    hooks.openProgramMenu = [this] {
+        commands_->menus().openProgramMenu(ProgramMenuOpener::MenuButton, QCursor::pos());
+    };
+    hooks.markTitleBarItem = [this](bool on) { commands_->menus().zelkorTitleBar->setChecked(on); };
     hooks.placeResults = [this] {
         if (findDialog_)
             findDialog_->Invalidate();
@@ -93,8 +140,13 @@ void AppContext::createObjects() {
     hooks.exitApp = [this] { ExitApp(); };
     hooks.checkScreen = [this] { placement_->DisplayTimerTick(); };
     mainDialog_ = std::make_unique<MainDialog>(*barSearcher_, settings_, std::move(hooks));
-    findDialog_ = std::make_unique<FindDialog>(FindDialogServices{
-        *results_, *launcher_, *mainDialog_, settings_, platform_.messages, AppKeyHook()});
+    findDialog_ = std::make_unique<FindDialog>(
+        FindDialogServices{*results_, *launcher_, *mainDialog_, settings_, platform_.messages,
+                           [this](int key, int mask) { commands_->AppKey(key, mask); }});
+    findDialog_->setResultsMenuHook([this](const QPoint& globalPos) {
+        commands_->menus().openResultsMenu(findDialog_->findDosPromptVisible(), globalPos);
+    });
+    commands_->createTrayIcon();
     // The Properties dialog does not exist yet, so a rebuild has nothing of it to hide.
     rebuildWindows_ = std::make_unique<SearchBarRebuildWindows>(*mainDialog_, [this] {
         if (propertiesDialog_)
@@ -175,9 +227,16 @@ void AppContext::InvalidateBar() {
     mainDialog_->Invalidate();
 }
 
-// The tray icon comes with the hot keys and menus; until then there is none to add.
-void AppContext::AddTrayIcon() {}
-void AppContext::RemoveTrayIcon() {}
-void AppContext::markSystemTrayItem(bool) {}
+void AppContext::AddTrayIcon() {
+    commands_->tray().AddTrayIcon();
+}
+
+void AppContext::RemoveTrayIcon() {
+    commands_->tray().RemoveTrayIcon();
+}
+
+void AppContext::markSystemTrayItem(bool checked) {
+    commands_->markSystemTrayItem(checked);
+}
 
 }  // namespace zelkor

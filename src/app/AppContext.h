@@ -20,15 +20,19 @@ class DriveService;
 class FileChooser;
 class PropertiesDialog;
 class FindDialog;
+class InstanceChannel;
 class InstanceLock;
 class Launcher;
 class MessageService;
+class PopupMenuService;
 class ProcessControl;
+class ProgramCommands;
 class ProgramStarter;
 class ResultsBridge;
 class ScreenMetrics;
 class SearchBarRebuildWindows;
 class TextSearch;
+class TrayIconService;
 class WindowPlacement;
 
 // The services of the operating system and the desktop that the program uses; tests hand in
@@ -41,6 +45,9 @@ struct PlatformServices {
     ProgramStarter& starter;
     const ScreenMetrics& screen;
     FileChooser& files;
+    TrayIconService& tray;
+    PopupMenuService& popups;
+    InstanceChannel& channel;
 };
 
 // The program's objects: the platform services, the settings, the directory database and the
@@ -51,10 +58,11 @@ public:
     explicit AppContext(PlatformServices platform);
     ~AppContext() override;
 
-    // The start-up sequence. A second instance shows its message and ends the process; with the
-    // test's process control it returns without having created anything.
-    void StartUp();
-    // Ends the program at once; nothing is saved.
+    // The start-up sequence, with the command line's text after the program's name. A second
+    // instance shows its message and ends the process; with the test's process control it
+    // returns without having created anything.
+    void StartUp(const QString& argumentText);
+    // Removes the tray icon and ends the program at once; nothing is saved.
     void ExitApp();
 
     const ProgramValues& values() const { return values_; }
@@ -71,6 +79,7 @@ public:
     TextSearch* Searcher() const { return searcher_.get(); }
     MainDialog* mainDialog() const { return mainDialog_.get(); }
     FindDialog* findDialog() const { return findDialog_.get(); }
+    ProgramCommands* commands() const { return commands_.get(); }
 
     void showResults() override;
     void focusSearchString() override;
@@ -91,6 +100,8 @@ public:
 private:
     void createObjects();
     IniSettings iniSettings();
+    // "/S": one press of F12, which hides the bar; true when it was sent.
+    bool hideAtStartUp();
     // The close box of the dialog: the form and every unsaved change in it go.
     void unloadProperties();
 
@@ -101,6 +112,7 @@ private:
     std::unique_ptr<PropertiesForm> properties_;
     FormSettings settings_{[this]() -> PropertiesForm& { return Properties(); }};
     std::unique_ptr<TextSearch> searcher_;
+    std::unique_ptr<ProgramCommands> commands_;
     std::unique_ptr<BarSearcher> barSearcher_;
     std::unique_ptr<ResultsBridge> results_;
     std::unique_ptr<Launcher> launcher_;

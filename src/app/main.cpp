@@ -5,11 +5,14 @@
 #include "platform/FileInstanceLock.h"
 #include "platform/ImmediateExit.h"
 #include "platform/LinuxDrives.h"
+#include "platform/LocalSocketChannel.h"
 #include "platform/ProgramFolder.h"
 #include "platform/desktop/DesktopProgramStarter.h"
 #include "platform/desktop/DisplayPlatform.h"
 #include "platform/desktop/FileChooser.h"
+#include "platform/desktop/PopupMenus.h"
 #include "platform/desktop/QtMessages.h"
+#include "platform/desktop/QtTrayIcon.h"
 #include "platform/desktop/ScreenMetrics.h"
 #include "platform/desktop/UiFont.h"
 
@@ -24,12 +27,19 @@ int main(int argc, char** argv) {
     zelkor::QtMessages messages;
     zelkor::LinuxDrives drives;
     zelkor::ImmediateExit process;
-    zelkor::FileInstanceLock instanceLock;
+    const QString lockFile = zelkor::FileInstanceLock::defaultLockFile();
+    zelkor::FileInstanceLock instanceLock(lockFile);
+    zelkor::LocalSocketChannel channel(zelkor::LocalSocketChannel::besideLock(lockFile));
     zelkor::DesktopProgramStarter starter(messages, drives,
                                           QFile::encodeName(zelkor::programFolder()));
     zelkor::PrimaryScreenMetrics screen;
     zelkor::QtFileChooser files;
-    zelkor::AppContext context({drives, messages, process, instanceLock, starter, screen, files});
-    context.StartUp();
+    zelkor::QtTrayIcon tray;
+    zelkor::QtPopupMenus popups;
+    zelkor::AppContext context({drives, messages, process, instanceLock, starter, screen, files,
+                                tray, popups, channel});
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    context.StartUp(arguments.join(u' '));
     return app.exec();
 }
