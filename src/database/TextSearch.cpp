@@ -133,7 +133,8 @@ void TextSearch::WriteData() {
     if (datafile_.isEmpty()) {
         services_.messages.show(QStringLiteral("WriteData: Data file not specified"));
     } else if (const auto error = writeDataFile(datafile_, *dirList_)) {
-        services_.messages.show(QStringLiteral("WriteData Error: ") + *error);
+        services_.messages.show(
+            QStringLiteral("WriteData Error: cannot write %1: %2").arg(datafile_, *error));
         services_.process.endProcess(1);
         return;
     }

@@ -28,9 +28,10 @@ public:
     // Replaces the key's value in place, or adds the key (and the section) when missing.
     // Refuses a value holding a line end, which would break the file into other keys.
     bool setValue(const QString& section, const QString& key, const QString& value);
-    // Replaces the file atomically. Refused when the file exists but could not be read, so that
-    // a write never drops what it could not see.
-    bool save();
+    // Replaces the file atomically; a failure leaves it as it was. Refused when the file exists
+    // but could not be read, so that a write never drops what it could not see. On failure
+    // `error`, when given, receives why ("cannot write ...: No space left on device").
+    bool save(QString* error = nullptr);
 
 private:
     struct Line {
@@ -48,15 +49,16 @@ private:
     QString path_;
     std::vector<Line> lines_;
     QByteArray newLine_ = "\n";
-    bool unreadable_ = false;
+    std::optional<QString> readFailure_;  // why an existing file could not be read
 };
 
 // Reads one value as ProfileFile::read does; a missing file gives the default.
 QString readProfileString(const QString& section, const QString& key, const QString& defaultValue,
                           const QString& fileName, int bufferSize = 128);
 
-// Writes one key; false when the file could not be written.
+// Writes one key; false when the file could not be written, with the reason in `error` when
+// given.
 bool writeProfileString(const QString& section, const QString& key, const QString& value,
-                        const QString& fileName);
+                        const QString& fileName, QString* error = nullptr);
 
 }  // namespace zelkor

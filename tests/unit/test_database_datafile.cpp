@@ -11,6 +11,7 @@
 
 #include "PathListBuilder.h"
 #include "SearcherWithFakes.h"
+#include "SmallFileSystem.h"
 #include "database/DataFile.h"
 #include "database/TextSearch.h"
 #include "settings/MemorySettings.h"
@@ -185,6 +186,31 @@ TEST_F(DataFileFixture, AFailedWriteKeepsThePreviousFileAndEndsTheProgram) {
     EXPECT_TRUE(windows.calls.isEmpty()) << "no success reported";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"dir.dat"})
         << "no temporary left";
+}
+
+TEST_F(DataFileFixture, AFullDiskIsNamedInTheMessageAndKeepsThePreviousFile) {
+    SmallFileSystem small;
+    if (!small.active())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString onSmall = small.filePath("dir.dat");
+    {
+        QFile f(onSmall);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\"c:\\old\"\r\n");
+    }
+    searcher.setDatafile(onSmall);
+    auto big = std::make_shared<PathList>();
+    for (int i = 0; i < 4000; ++i)
+        big->append("c:\\a rather long directory name " + std::to_string(i));
+    searcher.setDirList(big);
+    searcher.WriteData();
+    EXPECT_EQ(messages.texts(), QStringList{"WriteData Error: cannot write " + onSmall +
+                                            ": No space left on device"});
+    EXPECT_EQ(process.exitCodes, std::vector<int>{1});
+    QFile f(onSmall);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "\"c:\\old\"\r\n");
+    EXPECT_EQ(QDir(small.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dir.dat"});
 }
 
 TEST_F(DataFileFixture, WriteDataWithoutAFileNameWritesNothing) {
