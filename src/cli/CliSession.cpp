@@ -20,11 +20,8 @@ MemorySettings sessionSettings(LinuxDrives& drives, const CliOptions& options) {
 }
 
 QString sessionDataFile(const MemorySettings& settings, const CliOptions& options) {
-    if (!options.dataFile.isEmpty())
-        return options.dataFile;
-    if (!settings.dataFile().isEmpty())
-        return settings.dataFile();
-    return programFolder() + QStringLiteral("/dir.dat");
+    // A missing DataFile key reads as the default file; a present, empty one names none.
+    return options.dataFile.isEmpty() ? settings.dataFile() : options.dataFile;
 }
 
 }  // namespace
@@ -34,6 +31,16 @@ CliSession::CliSession(const CliOptions& options)
       dataFile_(sessionDataFile(settings_, options)),
       search_({drives_, messages_, exit_, settings_}, windows_) {
     search_.setDatafile(dataFile_);
+}
+
+bool CliSession::reportEmptyDataFile() const {
+    if (!dataFile_.isEmpty())
+        return false;
+    std::fprintf(stderr,
+                 "zelkor-find: DataFile= in %s names no data file; set it, or name one with "
+                 "--data FILE\nTry 'zelkor-find --help'.\n",
+                 QFile::encodeName(inProgramFolder(kSettingsFileName)).constData());
+    return true;
 }
 
 bool CliSession::loadData() {

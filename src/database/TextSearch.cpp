@@ -105,7 +105,8 @@ void TextSearch::LoadData() {
             QStringLiteral("LoadData: A Directory Data File has not been specified."));
         return;
     }
-    if (QFileInfo::exists(datafile_)) {
+    // A directory in the file's place is no data file; writing the new one then fails.
+    if (const QFileInfo file(datafile_); file.exists() && !file.isDir()) {
         auto list = std::make_shared<PathList>(*dirList_);
         if (const auto error = readDataFile(datafile_, *list)) {
             services_.messages.show(QStringLiteral("LoadData Error: ") + *error);
