@@ -70,6 +70,11 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                 parsed.error = QStringLiteral("%1 takes no value").arg(name);
                 return parsed;
             }
+            // An empty file name would name the default file, and --jobs "" no number.
+            if (spec->takesValue && value.isEmpty() && name != QLatin1String("--drives")) {
+                parsed.error = QStringLiteral("the value of %1 is empty").arg(name);
+                return parsed;
+            }
             spec->apply(options, value);
             continue;
         }
@@ -86,6 +91,12 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
         return parsed;
     if (!options.update && (options.hasDrives || !options.jobs.isEmpty())) {
         parsed.error = QStringLiteral("--drives and --jobs go with --update");
+        return parsed;
+    }
+    if (options.update && options.hasDrives && options.hasSearchString &&
+        options.searchString != QLatin1String("All")) {
+        parsed.error = QStringLiteral("--drives goes with --update All; --update %1 walks drive %1")
+                           .arg(options.searchString);
         return parsed;
     }
     if (options.update)  // the search string is the drive to rebuild, or absent
@@ -124,8 +135,9 @@ QString usageText() {
         "--update walks the drives selected in the settings file (All, the default) or the one\n"
         "drive LETTER and writes the data file anew, as the program's rebuild does; a running\n"
         "Zelkor! reads the new file at its next start. It prints the number of directories\n"
-        "logged.\n"
-        "  --drives c,d the drives to walk instead of the settings file's selection\n"
+        "logged. A drive that is not present keeps its directories; a rebuild of such a drive\n"
+        "alone is refused.\n"
+        "  --drives c,d the drives to walk instead of the settings file's selection (with All)\n"
         "  --jobs N     walk with N threads (default: twice the processors)\n"
         "Exit status of --update: 0 when the file is written; 1 when the rebuild failed (the\n"
         "file is left as it was); 2 for a usage error.\n"

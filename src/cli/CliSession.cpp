@@ -29,11 +29,8 @@ void loadSettings(PropertiesForm& form, MessageService& messages, LinuxDrives& d
 }
 
 QString sessionDataFile(const PropertiesForm& settings, const CliOptions& options) {
-    if (!options.dataFile.isEmpty())
-        return options.dataFile;
-    if (!settings.dataFile().isEmpty())
-        return settings.dataFile();
-    return programFolder() + QStringLiteral("/dir.dat");
+    // A missing DataFile key reads as the default file; a present, empty one names none.
+    return options.dataFile.isEmpty() ? settings.dataFile() : options.dataFile;
 }
 
 }  // namespace
@@ -43,6 +40,16 @@ CliSession::CliSession(const CliOptions& options)
     loadSettings(settings_, messages_, drives_, options);
     dataFile_ = sessionDataFile(settings_, options);
     search_.setDatafile(dataFile_);
+}
+
+bool CliSession::reportEmptyDataFile() const {
+    if (!dataFile_.isEmpty())
+        return false;
+    std::fprintf(stderr,
+                 "zelkor-find: DataFile= in %s names no data file; set it, or name one with "
+                 "--data FILE\nTry 'zelkor-find --help'.\n",
+                 QFile::encodeName(inProgramFolder(kSettingsFileName)).constData());
+    return true;
 }
 
 bool CliSession::loadData() {

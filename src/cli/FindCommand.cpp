@@ -9,7 +9,7 @@ namespace zelkor {
 
 int runFind(const CliOptions& options) {
     CliSession session(options);
-    if (!session.loadData())
+    if (session.reportEmptyDataFile() || !session.loadData())
         return 2;
     TextSearch& search = session.search();
     // Find reports "Not found" itself, on standard error.

@@ -52,6 +52,8 @@ int runUpdate(const CliOptions& options) {
     }
 
     CliSession session(options);
+    if (session.reportEmptyDataFile())
+        return 2;
     FileRebuildRequest request{scope, letters.value_or(session.settings().selectedDrives()),
                                session.dataFile(), workers};
     // A letter given here that names no drive would only empty its part of the file.
@@ -66,6 +68,10 @@ int runUpdate(const CliOptions& options) {
         }
     }
     const FileRebuildOutcome outcome = rebuildDataFile(request, session.drives());
+    for (const KeptDrive& drive : outcome.kept)
+        std::fprintf(stderr, "zelkor-find: drive %c %s; its %zu %s kept\n", drive.letter.toLatin1(),
+                     drive.present ? "could not be opened" : "is not present", drive.paths,
+                     drive.paths == 1 ? "directory is" : "directories are");
     if (outcome.failure) {
         std::fprintf(stderr, "zelkor-find: the rebuild failed: %s\n",
                      outcome.failure->toLocal8Bit().constData());

@@ -11,8 +11,8 @@ constexpr std::size_t kChunkBytes = 1 << 20;
 DataFileWriter::DataFileWriter(const QString& fileName) : file_(fileName) {}
 
 std::optional<QString> DataFileWriter::open() {
-    if (!file_.open(QIODevice::WriteOnly))
-        return file_.errorString();
+    if (auto failure = file_.open())
+        return failure;
     chunk_.reserve(kChunkBytes + 4096);
     return std::nullopt;
 }
@@ -25,22 +25,15 @@ void DataFileWriter::add(std::string_view path) {
         flush();
 }
 
-bool DataFileWriter::flush() {
-    if (!failed_ && !chunk_.empty())
-        failed_ = file_.write(chunk_.data(), static_cast<qint64>(chunk_.size())) !=
-                  static_cast<qint64>(chunk_.size());
+// After a failed write the rest is dropped; commit() gives the reason.
+void DataFileWriter::flush() {
+    file_.write(chunk_.data(), chunk_.size());
     chunk_.clear();
-    return !failed_;
 }
 
 std::optional<QString> DataFileWriter::commit() {
-    if (!flush() || !file_.commit()) {
-        QString reason = file_.errorString();
-        if (file_.isOpen())
-            file_.cancelWriting();
-        return reason;
-    }
-    return std::nullopt;
+    flush();
+    return file_.commit();
 }
 
 }  // namespace zelkor

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QSaveFile>
 #include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/AtomicFileWriter.h"
 
 namespace zelkor {
 
@@ -15,17 +16,16 @@ class DataFileWriter {
 public:
     explicit DataFileWriter(const QString& fileName);
 
-    // The reason when the file cannot be written.
+    // The reason when the file cannot be written, such as "No space left on device".
     std::optional<QString> open();
     void add(std::string_view path);
     std::optional<QString> commit();
 
 private:
-    bool flush();
+    void flush();
 
-    QSaveFile file_;
+    AtomicFileWriter file_;
     std::string chunk_;
-    bool failed_ = false;
 };
 
 }  // namespace zelkor

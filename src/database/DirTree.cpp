@@ -304,7 +304,9 @@ private:
 };
 
 DirTree::DirTree(std::vector<DirTreeRoot> roots)
-    : roots_(std::move(roots)), rootNodes_(std::make_unique<Node[]>(roots_.size())) {}
+    : roots_(std::move(roots)),
+      rootNodes_(std::make_unique<Node[]>(roots_.size())),
+      rootOpened_(roots_.size(), false) {}
 
 DirTree::~DirTree() = default;
 
@@ -323,6 +325,7 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
         if (roots_[i].native.isEmpty())
             continue;
         DirectoryReader::Opened root = DirectoryReader::openRoot(roots_[i].native.constData());
+        rootOpened_[i] = root.fd >= 0;
         if (root.fd >= 0)
             pool.give(Task{root.fd, root.device, &rootNodes_[i]});
     }
@@ -345,35 +348,32 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
     }
 }
 
-void DirTree::forEachPath(void (*sink)(void* context, std::string_view path), void* context) const {
+void DirTree::forEachPathBelow(std::size_t i, void (*sink)(void* context, std::string_view path),
+                               void* context) const {
     struct Level {
         const Node* next;
         const Node* end;
         std::size_t base;
     };
+    const Node& root = rootNodes_[i];
+    if (root.childCount == 0)
+        return;
     std::vector<Level> levels;
-    std::string path;
-    for (std::size_t i = 0; i < roots_.size(); ++i) {
-        const Node& root = rootNodes_[i];
-        if (root.childCount == 0)
+    std::string path(roots_[i].path.constData(), roots_[i].path.size());
+    levels.push_back(Level{root.children, root.children + root.childCount, path.size()});
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.end) {
+            levels.pop_back();
             continue;
-        path.assign(roots_[i].path.constData(), roots_[i].path.size());
-        levels.push_back(Level{root.children, root.children + root.childCount, path.size()});
-        while (!levels.empty()) {
-            Level& level = levels.back();
-            if (level.next == level.end) {
-                levels.pop_back();
-                continue;
-            }
-            const Node* node = level.next++;
-            path.resize(level.base);
-            path.append(node->name, node->nameLength);
-            sink(context, path);
-            if (node->childCount != 0) {
-                path += '\\';
-                levels.push_back(
-                    Level{node->children, node->children + node->childCount, path.size()});
-            }
+        }
+        const Node* node = level.next++;
+        path.resize(level.base);
+        path.append(node->name, node->nameLength);
+        sink(context, path);
+        if (node->childCount != 0) {
+            path += '\\';
+            levels.push_back(Level{node->children, node->children + node->childCount, path.size()});
         }
     }
 }

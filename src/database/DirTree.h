@@ -44,11 +44,21 @@ public:
     // After walk(): calls sink(path) for every directory found, in the sequential order.
     template <class Sink>
     void forEachPath(Sink&& sink) const {
-        using S = std::remove_reference_t<Sink>;
-        forEachPath([](void* s, std::string_view path) { (*static_cast<S*>(s))(path); },
-                    const_cast<void*>(static_cast<const void*>(&sink)));
+        for (std::size_t root = 0; root < roots_.size(); ++root) forEachPathBelow(root, sink);
     }
-    void forEachPath(void (*sink)(void* context, std::string_view path), void* context) const;
+    // The same for the directories below one root.
+    template <class Sink>
+    void forEachPathBelow(std::size_t root, Sink&& sink) const {
+        using S = std::remove_reference_t<Sink>;
+        forEachPathBelow(
+            root, [](void* s, std::string_view path) { (*static_cast<S*>(s))(path); },
+            const_cast<void*>(static_cast<const void*>(&sink)));
+    }
+    void forEachPathBelow(std::size_t root, void (*sink)(void* context, std::string_view path),
+                          void* context) const;
+
+    // After walk(): whether the root could be opened (one that could not adds nothing).
+    bool rootOpened(std::size_t root) const { return rootOpened_[root]; }
 
     // A worker count that suits this machine.
     static unsigned defaultWorkers();
@@ -59,6 +69,7 @@ public:
 private:
     std::vector<DirTreeRoot> roots_;
     std::unique_ptr<Node[]> rootNodes_;
+    std::vector<bool> rootOpened_;
     std::vector<std::unique_ptr<Worker>> workers_;  // they own the nodes they found
     std::atomic<std::uint64_t> dirsLogged_{0};
 };

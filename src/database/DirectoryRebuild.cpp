@@ -10,6 +10,7 @@
 
 #include "database/DirTree.h"
 #include "database/PathList.h"
+#include "database/RebuildPlan.h"
 #include "database/RebuildScope.h"
 #include "database/RebuildWindows.h"
 #include "platform/Messages.h"
@@ -21,12 +22,12 @@ namespace {
 
 constexpr int kProgressIntervalMs = 50;
 
-// The new list: the kept paths of the old one, then every directory walked.
-std::shared_ptr<const PathList> buildList(const RebuildScope& scope, const PathList* old,
-                                          DirTree& tree, unsigned workers) {
+// The new list: the walked drives and what the plan keeps of the old one.
+std::shared_ptr<const PathList> buildList(const RebuildPlan& plan, DirTree& tree,
+                                          unsigned workers) {
     tree.walk(workers);
-    auto list = std::make_shared<PathList>(old ? scope.keptPaths(*old) : PathList());
-    tree.forEachPath([&](std::string_view path) { list->append(path); });
+    auto list = std::make_shared<PathList>();
+    plan.forEachPath(tree, [&](std::string_view path) { list->append(path); });
     return list;
 }
 
@@ -65,6 +66,13 @@ void DirectoryRebuild::UpdateAll(const QString& drives) {
         services_.messages.show(kRebuildRunning);
         return;
     }
+    // Walking a drive that is not there would only lose its paths.
+    if (!RebuildScope(drives).all() && !drivePresent(services_.drives, drives)) {
+        services_.messages.show(QStringLiteral("UpdateAll:  Error - ") +
+                                absentDriveRefusal(drives) + QLatin1Char('.'));
+        windows_->showSearchBar();
+        return;
+    }
     running_ = true;
     windows_->setBusyPointer(true);
     try {
@@ -89,9 +97,10 @@ void DirectoryRebuild::UpdateAll(const QString& drives) {
 // Walks on a thread of its own while this one runs events. A timer polls the counter for the
 // progress window and the end of the walk: nothing crosses the threads but two atomics.
 std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives) {
-    const RebuildScope scope(drives);
     std::shared_ptr<const PathList> old = target_.dirList();
-    DirTree tree(scope.roots(services_.settings.selectedDrives(), services_.drives));
+    const RebuildPlan plan(RebuildScope(drives), services_.settings.selectedDrives(),
+                           services_.drives, old.get());
+    DirTree tree(plan.roots());
 
     windows_->hideForRebuild();
     dirsLogged_ = 0;
@@ -102,7 +111,7 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives)
     std::atomic<bool> done{false};
     auto work = [&] {
         try {
-            list = buildList(scope, old.get(), tree, workers_);
+            list = buildList(plan, tree, workers_);
         } catch (...) {
             failure = std::current_exception();
         }

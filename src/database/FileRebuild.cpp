@@ -17,25 +17,29 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
         return outcome;
     }
     const RebuildScope scope(request.drives);
-    PathList kept;
-    if (!scope.all() && QFileInfo::exists(request.dataFile)) {
-        PathList old;
+    if (!scope.all() && !drivePresent(drives, request.drives)) {
+        outcome.failure = absentDriveRefusal(request.drives);
+        return outcome;
+    }
+    PathList old;
+    const QFileInfo file(request.dataFile);
+    if (file.exists() && !file.isDir()) {
         if (auto failure = readDataFile(request.dataFile, old)) {
             outcome.failure = QStringLiteral("cannot read %1: %2").arg(request.dataFile, *failure);
             return outcome;
         }
-        kept = scope.keptPaths(old);
     }
+    const RebuildPlan plan(scope, request.selectedDrives, drives, &old);
 
     // Opened before the walk, so that a file that cannot be written is known at once.
     DataFileWriter writer(request.dataFile);
     std::optional<QString> failure = writer.open();
     if (!failure) {
-        DirTree tree(scope.roots(request.selectedDrives, drives));
+        DirTree tree(plan.roots());
         tree.walk(request.workers);
         outcome.dirsLogged = tree.dirsLogged();
-        for (std::size_t i = 0; i < kept.size(); ++i) writer.add(kept.path(i));
-        tree.forEachPath([&](std::string_view path) { writer.add(path); });
+        outcome.kept = plan.keptDrives(tree);
+        plan.forEachPath(tree, [&](std::string_view path) { writer.add(path); });
         failure = writer.commit();
     }
     if (failure)

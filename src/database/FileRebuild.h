@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+#include "database/RebuildPlan.h"
 
 namespace zelkor {
 
@@ -18,12 +21,14 @@ struct FileRebuildRequest {
 
 struct FileRebuildOutcome {
     std::uint64_t dirsLogged = 0;
+    std::vector<KeptDrive> kept;     // drives whose paths were kept instead of walked
     std::optional<QString> failure;  // the data file is not written then
 };
 
 // The rebuild without windows: the same walk and the same list as the program's, written
-// straight into the data file instead of a list in memory. A one-drive rebuild keeps the other
-// drives' paths of the present file, in their order, ahead of the new ones.
+// straight into the data file instead of a list in memory, with what the present file holds
+// as the list before it (see RebuildPlan). A directory in the data file's place counts as no
+// file, and then fails to be written.
 FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveService& drives);
 
 }  // namespace zelkor

@@ -105,7 +105,8 @@ void TextSearch::LoadData() {
             QStringLiteral("LoadData: A Directory Data File has not been specified."));
         return;
     }
-    if (QFileInfo::exists(datafile_)) {
+    // A directory in the file's place is no data file; writing the new one then fails.
+    if (const QFileInfo file(datafile_); file.exists() && !file.isDir()) {
         auto list = std::make_shared<PathList>(*dirList_);
         if (const auto error = readDataFile(datafile_, *list)) {
             services_.messages.show(QStringLiteral("LoadData Error: ") + *error);
@@ -133,7 +134,8 @@ void TextSearch::WriteData() {
     if (datafile_.isEmpty()) {
         services_.messages.show(QStringLiteral("WriteData: Data file not specified"));
     } else if (const auto error = writeDataFile(datafile_, *dirList_)) {
-        services_.messages.show(QStringLiteral("WriteData Error: ") + *error);
+        services_.messages.show(
+            QStringLiteral("WriteData Error: cannot write %1: %2").arg(datafile_, *error));
         services_.process.endProcess(1);
         return;
     }

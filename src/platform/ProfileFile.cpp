@@ -1,9 +1,9 @@
 #include "platform/ProfileFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
+#include "platform/AtomicFileWriter.h"
 #include "platform/ProgramFolder.h"
 
 namespace zelkor {
@@ -58,14 +58,12 @@ ProfileFile::ProfileFile(const QString& fileName) : path_(inProgramFolder(fileNa
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        unreadable_ = true;
-        readError_ = file.errorString();
+        readFailure_ = file.errorString();
         return;
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        unreadable_ = true;
-        readError_ = file.errorString();
+        readFailure_ = file.errorString();
         return;
     }
     qsizetype start = 0;
@@ -168,26 +166,24 @@ bool ProfileFile::setValue(const QString& section, const QString& key, const QSt
 }
 
 bool ProfileFile::save() {
-    if (unreadable_) {
-        error_ = QStringLiteral("%1 could not be read (%2), so it is left as it is")
-                     .arg(path_, readError_);
-        return false;
+    std::optional<QString> failure;
+    if (readFailure_) {
+        failure = QStringLiteral("%1 could not be read (%2), so it is not overwritten")
+                      .arg(path_, *readFailure_);
+    } else {
+        AtomicFileWriter file(path_);
+        std::optional<QString> reason = file.open();
+        if (!reason) {
+            QByteArray bytes;
+            for (const Line& line : lines_) bytes += line.text + line.end;
+            file.write(bytes.constData(), std::size_t(bytes.size()));
+            reason = file.commit();
+        }
+        if (reason)
+            failure = QStringLiteral("cannot write %1: %2").arg(path_, *reason);
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error_ = QStringLiteral("cannot write %1: %2").arg(path_, file.errorString());
-        return false;
-    }
-    for (const Line& line : lines_) {
-        file.write(line.text);
-        file.write(line.end);
-    }
-    if (!file.commit()) {
-        error_ = QStringLiteral("cannot write %1: %2").arg(path_, file.errorString());
-        return false;
-    }
-    error_.clear();
-    return true;
+    error_ = failure.value_or(QString());
+    return !failure;
 }
 
 QString ProfileFile::read(const QString& section, const QString& key, const QString& defaultValue,
@@ -209,9 +205,18 @@ QString readProfileString(const QString& section, const QString& key, const QStr
 }
 
 bool writeProfileString(const QString& section, const QString& key, const QString& value,
-                        const QString& fileName) {
+                        const QString& fileName, QString* error) {
     ProfileFile file(fileName);
-    return file.setValue(section, key, value) && file.save();
+    if (!file.setValue(section, key, value)) {
+        if (error)
+            *error = QStringLiteral("the value of %1 holds a line end").arg(key);
+        return false;
+    }
+    if (file.save())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 }  // namespace zelkor

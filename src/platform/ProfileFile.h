@@ -28,8 +28,9 @@ public:
     // Replaces the key's value in place, or adds the key (and the section) when missing.
     // Refuses a value holding a line end, which would break the file into other keys.
     bool setValue(const QString& section, const QString& key, const QString& value);
-    // Replaces the file atomically. Refused when the file exists but could not be read, so that
-    // a write never drops what it could not see. On failure errorString() says why.
+    // Replaces the file atomically; a failure leaves it as it was. Refused when the file exists
+    // but could not be read, so that a write never drops what it could not see. On failure
+    // errorString() says why ("cannot write ...: No space left on device").
     bool save();
     const QString& errorString() const { return error_; }
 
@@ -49,8 +50,7 @@ private:
     QString path_;
     std::vector<Line> lines_;
     QByteArray newLine_ = "\n";
-    bool unreadable_ = false;
-    QString readError_;
+    std::optional<QString> readFailure_;  // why an existing file could not be read
     QString error_;
 };
 
@@ -58,8 +58,9 @@ private:
 QString readProfileString(const QString& section, const QString& key, const QString& defaultValue,
                           const QString& fileName, int bufferSize = 128);
 
-// Writes one key; false when the file could not be written.
+// Writes one key; false when the file could not be written, with the reason in `error` when
+// given.
 bool writeProfileString(const QString& section, const QString& key, const QString& value,
-                        const QString& fileName);
+                        const QString& fileName, QString* error = nullptr);
 
 }  // namespace zelkor

@@ -32,7 +32,7 @@ cmp "$work/dir.dat" <(printf '"u:\\z"\r\n'; t_lines t) || fail "full rebuild wro
 
 # One drive, in either case: the other drives' paths stay ahead, the letter as given.
 printf '"u:\\z"\r\n"t:\\old"\r\n"U:\\y"\r\n' > "$work/one.dat"
-"$ZELKOR_FIND" --update T --drives u --data "$work/one.dat" >/dev/null
+"$ZELKOR_FIND" --update T --data "$work/one.dat" >/dev/null
 cmp "$work/one.dat" <(printf '"u:\\z"\r\n"U:\\y"\r\n'; t_lines T) || fail "one-drive rebuild"
 
 # The settings file gives the drives and the data file.
@@ -63,4 +63,50 @@ if "$ZELKOR_FIND" --update --drives t,q --data "$work/one.dat" 2>/dev/null; then
     fail "--drives q was taken"
 fi
 cmp "$work/one.dat" "$work/kept.dat" || fail "an unknown drive changed the file"
+
+# Usage errors that would write the default file or ignore an option: exit 2, nothing written.
+usage_error() {
+    local err status=0
+    err=$("$ZELKOR_FIND" "$@" 2>&1 >/dev/null) || status=$?
+    [ "$status" -eq 2 ] || fail "$* exited $status"
+    [[ $err == *"$expected"* ]] || fail "$*: unclear message: $err"
+}
+before=$(ls -R "$XDG_CONFIG_HOME")
+expected="the value of --data is empty" usage_error --update --data ""
+expected="the value of --data is empty" usage_error --data "" usr
+expected="--drives goes with --update All" usage_error --update t --drives u --data "$work/one.dat"
+printf '[Config]\nDrives=t\nDataFile=\n' > "$XDG_CONFIG_HOME/zelkor/Zelkor!.ini"
+expected="DataFile= in $XDG_CONFIG_HOME/zelkor/Zelkor!.ini names no data file" usage_error --update
+expected="names no data file" usage_error usr
+[ "$(ls -R "$XDG_CONFIG_HOME")" = "$before" ] || fail "a usage error wrote a file"
+cmp "$work/one.dat" "$work/kept.dat" || fail "a usage error changed the file"
+rm "$XDG_CONFIG_HOME/zelkor/Zelkor!.ini"
+
+# A directory in the data file's place is no data file, and cannot be written.
+mkdir -p "$work/folder.dat/inside"
+status=0
+err=$("$ZELKOR_FIND" --data "$work/folder.dat" usr 2>&1) || status=$?
+[ "$status" -eq 2 ] && [[ $err == *"no data file"* ]] || fail "a folder as data file: $status $err"
+status=0
+err=$("$ZELKOR_FIND" --update --drives t --data "$work/folder.dat" 2>&1) || status=$?
+[ "$status" -eq 1 ] && [[ $err == *"cannot write $work/folder.dat: Is a directory"* ]] ||
+    fail "a rebuild into a folder: $status $err"
+[ -d "$work/folder.dat/inside" ] || fail "the folder was touched"
+
+# A drive that is mapped but not present (an unplugged disk): a full rebuild keeps its paths in
+# its place and says so; a rebuild of that drive alone is refused and changes nothing.
+"$ZELKOR_FIND" --update All --drives u,t --data "$work/dir.dat" >/dev/null
+mv "$work/u" "$work/u-unplugged"
+cp "$work/dir.dat" "$work/before.dat"
+err=$("$ZELKOR_FIND" --update All --drives u,t --data "$work/dir.dat" 2>&1 >/dev/null) ||
+    fail "a full rebuild with drive u away failed: $err"
+[ "$err" = "zelkor-find: drive u is not present; its 1 directory is kept" ] ||
+    fail "the kept drive was not named: $err"
+cmp "$work/dir.dat" "$work/before.dat" || fail "a full rebuild lost the paths of drive u"
+status=0
+err=$("$ZELKOR_FIND" --update u --data "$work/dir.dat" 2>&1 >/dev/null) || status=$?
+[ "$status" -eq 1 ] && [[ $err == *"drive u: is not present, so its directories are kept"* ]] ||
+    fail "a rebuild of drive u alone: $status $err"
+cmp "$work/dir.dat" "$work/before.dat" || fail "a refused rebuild changed the file"
+mv "$work/u-unplugged" "$work/u"
 echo ok

@@ -109,9 +109,13 @@ TEST_F(CliFindTest, FindsTheDataFileThroughTheSettingsFile) {
     write(folder() + "/Zelkor!.ini", "[Config]\ndatafile=" + QFile::encodeName(data()) + "\n");
     EXPECT_EQ(run({"twin"}).out, "c:\\Twin\n");
 
-    // An empty DataFile means the program folder's dir.dat.
+    // An empty DataFile names no file: taking the default one instead would search, or with
+    // --update write, a file the user did not name.
     write(folder() + "/Zelkor!.ini", "[Config]\nDataFile=\n");
-    EXPECT_EQ(run({"default"}).out, "c:\\default\n");
+    Run empty = run({"default"});
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_TRUE(empty.err.contains("DataFile= in")) << empty.err.constData();
 }
 
 }  // namespace

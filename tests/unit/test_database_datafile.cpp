@@ -11,6 +11,8 @@
 
 #include "PathListBuilder.h"
 #include "SearcherWithFakes.h"
+#include "SmallFileSystem.h"
+#include "TreeFixture.h"
 #include "database/DataFile.h"
 #include "database/TextSearch.h"
 #include "MemorySettings.h"
@@ -187,6 +189,31 @@ TEST_F(DataFileFixture, AFailedWriteKeepsThePreviousFileAndEndsTheProgram) {
         << "no temporary left";
 }
 
+TEST_F(DataFileFixture, AFullDiskIsNamedInTheMessageAndKeepsThePreviousFile) {
+    SmallFileSystem small;
+    if (!small.active())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString onSmall = small.filePath("dir.dat");
+    {
+        QFile f(onSmall);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\"c:\\old\"\r\n");
+    }
+    searcher.setDatafile(onSmall);
+    auto big = std::make_shared<PathList>();
+    for (int i = 0; i < 4000; ++i)
+        big->append("c:\\a rather long directory name " + std::to_string(i));
+    searcher.setDirList(big);
+    searcher.WriteData();
+    EXPECT_EQ(messages.texts(), QStringList{"WriteData Error: cannot write " + onSmall +
+                                            ": No space left on device"});
+    EXPECT_EQ(process.exitCodes, std::vector<int>{1});
+    QFile f(onSmall);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "\"c:\\old\"\r\n");
+    EXPECT_EQ(QDir(small.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dir.dat"});
+}
+
 TEST_F(DataFileFixture, WriteDataWithoutAFileNameWritesNothing) {
     searcher.setDatafile({});
     searcher.WriteData();
@@ -196,14 +223,40 @@ TEST_F(DataFileFixture, WriteDataWithoutAFileNameWritesNothing) {
 }
 
 TEST_F(DataFileFixture, AnUnreadableFileEndsTheProgram) {
-    ASSERT_TRUE(QDir(dir.path()).mkdir("dir.dat"));
+    writeFile("\"c:\\a\"\r\n");
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::WriteOwner));
     searcher.setDirList(makePathList({"c:\\kept"}));
-    searcher.LoadData();
+    {
+        WithoutReadOverride unreadable;
+        if (!unreadable.active())
+            GTEST_SKIP() << "cannot make a file unreadable here";
+        searcher.LoadData();
+    }
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].text.startsWith("LoadData Error: "));
     EXPECT_GT(messages.shown[0].text.size(), QString("LoadData Error: ").size());
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
     EXPECT_EQ(pathsOf(searcher.DirList()), Paths{"c:\\kept"});
+}
+
+// A directory in the data file's place is the missing data file: the question, then a write
+// that fails.
+TEST_F(DataFileFixture, ADirectoryInTheFilesPlaceIsNoDataFile) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("dir.dat/inside"));
+    messages.answers = {MessageAnswer::Yes};
+    searcher.LoadData();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text, "Do you wish to create the Directory DB?");
+    EXPECT_EQ(messages.shown[1].text, "WriteData Error: cannot write " + file + ": Is a directory");
+    EXPECT_EQ(process.exitCodes, std::vector<int>{1});
+    EXPECT_TRUE(QDir(dir.filePath("dir.dat/inside")).exists());
+
+    settings.setSelectedDrives({});
+    messages.shown.clear();
+    searcher.LoadData();
+    EXPECT_EQ(messages.texts(),
+              QStringList{"No Drives have been selected, and no Data File found.  Please use the "
+                          "properties window to select drives to log."});
 }
 
 TEST_F(DataFileFixture, AFileBeyondTheListsReachIsRefused) {

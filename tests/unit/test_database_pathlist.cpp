@@ -21,6 +21,14 @@ using namespace std::string_literals;
 
 namespace {
 
+PathList keptBy(const RebuildScope& scope, const PathList& list) {
+    PathList kept;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (!scope.replaces(list.path(i)))
+            kept.append(list.path(i));
+    return kept;
+}
+
 // A one-drive rebuild keeps the other drives' paths of the list in their order.
 TEST(PathList, AppendsJoinsAndKeepsTheOtherDrivesPaths) {
     PathList list;
@@ -30,11 +38,11 @@ TEST(PathList, AppendsJoinsAndKeepsTheOtherDrivesPaths) {
     EXPECT_EQ(list.size(), 5u);
     EXPECT_EQ(list.path(1), "D:\\b");
 
-    list = RebuildScope("d").keptPaths(list);
+    list = keptBy(RebuildScope("d"), list);
     EXPECT_EQ(pathsOf(list), (Paths{"c:\\a", "e:\\c", "c:\\e"}));
     list.append(other);
     EXPECT_EQ(pathsOf(list), (Paths{"c:\\a", "e:\\c", "c:\\e", "d:\\new", "f:\\x"}));
-    list = RebuildScope("C").keptPaths(list);
+    list = keptBy(RebuildScope("C"), list);
     EXPECT_EQ(pathsOf(list), (Paths{"e:\\c", "d:\\new", "f:\\x"}));
     list.clear();
     EXPECT_TRUE(list.empty());

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "SmallFileSystem.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
 
@@ -144,7 +145,38 @@ TEST_F(ProfileFileTest, AFileThatCannotBeReadReadsAsMissingAndIsNotOverwritten) 
     ASSERT_TRUE(QDir().mkpath(path("folder.ini") + QStringLiteral("/inside")));
     EXPECT_EQ(readProfileString("Config", "A", "default", path("folder.ini")), "default");
     EXPECT_FALSE(writeProfileString("Config", "A", "1", path("folder.ini")));
+    QString why;
+    EXPECT_FALSE(writeProfileString("Config", "A", "1", path("folder.ini"), &why));
+    EXPECT_TRUE(why.contains("could not be read")) << why.toStdString();
     EXPECT_TRUE(QDir(path("folder.ini") + QStringLiteral("/inside")).exists());
+}
+
+TEST_F(ProfileFileTest, AFailedSaveSaysWhyAndKeepsTheFile) {
+    zelkor::test::SmallFileSystem small;
+    if (!small.active())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QString file = small.filePath("Zelkor!.ini");
+    ASSERT_TRUE(writeProfileString("Config", "DataFile", "/a", file));
+    const QByteArray old = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QString why;
+    EXPECT_FALSE(writeProfileString("Config", "Long", QString(100000, 'v'), file, &why));
+    EXPECT_EQ(why, "cannot write " + file + ": No space left on device");
+    ProfileFile profile(file);
+    ASSERT_TRUE(profile.setValue("Config", "Long", QString(100000, 'v')));
+    why.clear();
+    EXPECT_FALSE(profile.save());
+    EXPECT_TRUE(profile.errorString().endsWith("No space left on device"))
+        << profile.errorString().toStdString();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_EQ(QDir(small.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Zelkor!.ini"});
+    why.clear();
+    EXPECT_FALSE(writeProfileString("Config", "A", "x\ny", file, &why));
+    EXPECT_EQ(why, "the value of A holds a line end");
 }
 
 TEST_F(ProfileFileTest, ABareFileNameMeansTheProgramFolder) {

@@ -99,19 +99,20 @@ protected:
 
 TEST_F(RebuildTest, FullRebuildWalksTheSelectedDrivesInListOrder) {
     settings.setSelectedDrives({QStringLiteral("D: [/d]"), QStringLiteral("c: [/]")});
-    holdList({"c:\\gone", "e:\\gone"});
+    holdList({"c:\\gone", "e:\\kept"});  // drive e is not present
     searcher.UpdateAll(QStringLiteral("All"));
 
     std::vector<std::string> expected = test::readdirPreorder(tree.at("d"), "D:\\");
     for (const std::string& path : test::readdirPreorder(tree.at("c"), "c:\\"))
         expected.push_back(path);
-    EXPECT_THAT(list(), ElementsAreArray(expected));
     EXPECT_EQ(expected.size(), 5u);
     EXPECT_EQ(searcher.DirsLogged(), expected.size());
+    expected.push_back("e:\\kept");
+    EXPECT_THAT(list(), ElementsAreArray(expected));
     EXPECT_EQ(fileText(), linesOf(expected));
     EXPECT_THAT(windows.calls, ElementsAre("busy", "hide", "showProgress", "closeProgress",
                                            "default", "showSearchBar"));
-    EXPECT_EQ(windows.counts.back(), expected.size());
+    EXPECT_EQ(windows.counts.back(), 5u);  // the kept path was not found by this walk
     EXPECT_THAT(searchWindows.calls, ElementsAre("showSearchBar"));  // from WriteData
     EXPECT_THAT(messages.shown, IsEmpty());
 }
@@ -144,13 +145,49 @@ TEST_F(RebuildTest, NoDriveSelectedWritesAnEmptyFile) {
     EXPECT_EQ(fileText(), "");
 }
 
-// Only the exact text "All" means every drive; "all" names no drive and changes nothing.
+// Only the exact text "All" means every drive; "all" names no drive that is present, so the
+// rebuild is refused and changes nothing.
 TEST_F(RebuildTest, AllIsComparedExactly) {
     settings.setSelectedDrives({QStringLiteral("c: [/]")});
     holdList({"c:\\old", "a:\\other"});
     searcher.UpdateAll(QStringLiteral("all"));
     EXPECT_THAT(list(), ElementsAre("c:\\old", "a:\\other"));
-    EXPECT_EQ(fileText(), linesOf({"c:\\old", "a:\\other"}));
+    EXPECT_THAT(messages.texts(),
+                ElementsAre("UpdateAll:  Error - drive all: is not present, so its directories "
+                            "are kept as they are."));
+    EXPECT_EQ(fileText(), "<missing>");
+}
+
+// An unplugged disk or an unmounted share keeps its paths, in its place among the drives; so
+// does a drive whose root cannot be opened.
+TEST_F(RebuildTest, AFullRebuildKeepsThePathsOfDrivesItCannotWalk) {
+    drives.roots['f'] = QByteArray::fromStdString(tree.at("no-such-folder"));
+    settings.setSelectedDrives(
+        {QStringLiteral("c: [/]"), QStringLiteral("d: [/d]"), QStringLiteral("f: [/f]")});
+    holdList({"c:\\old", "E:\\kept", "e:\\kept\\x", "1 junk", "d:\\old", "g:\\kept", "f:\\kept",
+              "e:\\late", "q:\\kept"});
+    searcher.UpdateAll(QStringLiteral("All"));
+
+    std::vector<std::string> expected = test::readdirPreorder(tree.at("c"), "c:\\");
+    for (const char* kept : {"E:\\kept", "e:\\kept\\x", "e:\\late"}) expected.push_back(kept);
+    for (const std::string& path : test::readdirPreorder(tree.at("d"), "d:\\"))
+        expected.push_back(path);
+    for (const char* kept : {"g:\\kept", "f:\\kept", "q:\\kept"}) expected.push_back(kept);
+    EXPECT_THAT(list(), ElementsAreArray(expected));
+    EXPECT_EQ(fileText(), linesOf(expected));
+    EXPECT_THAT(messages.shown, IsEmpty());
+}
+
+TEST_F(RebuildTest, AOneDriveRebuildOfADriveThatIsNotPresentIsRefused) {
+    settings.setSelectedDrives({QStringLiteral("c: [/]")});
+    holdList({"c:\\old", "e:\\kept"});
+    searcher.UpdateAll(QStringLiteral("E"));
+    EXPECT_THAT(list(), ElementsAre("c:\\old", "e:\\kept"));
+    EXPECT_THAT(messages.texts(),
+                ElementsAre("UpdateAll:  Error - drive E: is not present, so its directories are "
+                            "kept as they are."));
+    EXPECT_EQ(fileText(), "<missing>");
+    EXPECT_THAT(windows.calls, ElementsAre("showSearchBar"));
 }
 
 // Events run while the walk does; meanwhile the list is the old one and another rebuild is

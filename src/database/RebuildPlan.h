@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "database/DirTree.h"
+#include "database/PathList.h"
+#include "database/RebuildScope.h"
+
+namespace zelkor {
+
+class DriveService;
+
+// A drive whose paths a rebuild kept from the list before it instead of walking it.
+struct KeptDrive {
+    QChar letter;
+    std::size_t paths;
+    bool present;  // false: not present now; true: its root could not be opened
+};
+
+// What the new list of a rebuild is made of: the walked drives, in order, and between them the
+// paths of the list before it that the rebuild keeps. A rebuild never drops the paths of a
+// drive it cannot walk: a drive that is not present now keeps its paths in its place among the
+// drives (after the walked drive that came before it in the old list), and a walked drive whose
+// root cannot be opened keeps its paths too. A one-drive rebuild keeps the other drives' paths
+// ahead of the new ones.
+class RebuildPlan {
+public:
+    // `old` is the list before the rebuild, or nullptr; it must outlive the plan.
+    RebuildPlan(const RebuildScope& scope, const QStringList& selectedDrives, DriveService& drives,
+                const PathList* old);
+
+    // The trees to walk, in order; a drive that is not present has no native root.
+    const std::vector<DirTreeRoot>& roots() const { return roots_; }
+
+    // After tree (made from roots()) has walked: sink(path) for every path of the new list.
+    template <class Sink>
+    void forEachPath(const DirTree& tree, Sink&& sink) const {
+        for (std::size_t root = 0; root < roots_.size(); ++root) {
+            forEachKept(keptBefore_[root], sink);
+            if (tree.rootOpened(root))
+                tree.forEachPathBelow(root, sink);
+            else
+                forEachKept(ownPaths_[root], sink);
+        }
+        forEachKept(keptBefore_.back(), sink);
+    }
+
+    // After the walk: the drives whose old paths were kept instead of new ones.
+    std::vector<KeptDrive> keptDrives(const DirTree& tree) const;
+
+private:
+    template <class Sink>
+    void forEachKept(const std::vector<std::uint32_t>& indices, Sink& sink) const {
+        for (std::uint32_t i : indices) sink(old_->path(i));
+    }
+
+    const PathList* old_;
+    std::vector<DirTreeRoot> roots_;
+    std::vector<std::vector<std::uint32_t>> keptBefore_;  // roots + 1 runs of old indices
+    std::vector<std::vector<std::uint32_t>> ownPaths_;    // each root's old paths
+    std::vector<KeptDrive> keptAbsent_;                   // the absent drives of keptBefore_
+};
+
+// Whether `drive`, one letter, names a drive that is present now.
+bool drivePresent(DriveService& drives, const QString& drive);
+
+// Why a one-drive rebuild of a drive that is not present is refused.
+QString absentDriveRefusal(const QString& drive);
+
+}  // namespace zelkor

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <optional>
+
+namespace zelkor {
+
+// Writes a new version of a file beside it and puts it in the file's place in one rename, so
+// that a crash, a full disk or a failed write at any moment leaves the previous file whole.
+// Every failure is kept with the system's own reason ("No space left on device"). The new file
+// gets the permissions of the one it replaces, or the umask's, never write access for others.
+// A symbolic link at the file's name is kept and its target replaced.
+//
+// The new version is an unnamed file until the commit where the file system allows that; a
+// process killed in the middle then leaves nothing behind. Elsewhere it is
+// "<name>.new-<pid>-<n>", and the next writer of the same file removes those of dead processes.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& fileName);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // The reason when no new version can be started.
+    std::optional<QString> open();
+    // False once a write has failed; the rest is then dropped and commit() gives the reason.
+    bool write(const char* data, std::size_t size);
+    // Replaces the file; on failure it stays as it was and the reason is returned.
+    std::optional<QString> commit();
+    // Drops the new version.
+    void cancel();
+
+private:
+    std::optional<QString> fail(int error);
+    void removeStaleVersions() const;
+    QByteArray newVersionName() const;
+
+    QByteArray target_;    // the file to replace, links resolved
+    QByteArray folder_;    // its folder
+    QByteArray name_;      // its name in the folder
+    QByteArray tempName_;  // the new version's name, while it has one
+    int folderFd_ = -1;
+    int fd_ = -1;
+    std::optional<QString> failure_;
+};
+
+}  // namespace zelkor
