@@ -13,6 +13,8 @@
 int main(int argc, char** argv) {
     zelkor::preferXWaylandOnWayland(argc, argv);
     QApplication app(argc, argv);
+    // Ties the windows to the installed menu entry and icon of the same name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZELKOR_APP_ID));
     // The program ends only through ExitApp, never because its windows are hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 

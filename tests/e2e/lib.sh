@@ -60,3 +60,12 @@ start_display() {
     wait_for 15 grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -1 "$work/display")"
 }
+
+# start_window_manager: openbox on the display, for tests that need what a desktop gives a window:
+# frames, focus on click, stacking.
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    track $!
+    wait_for 15 window_manager_running || fail "openbox did not start"
+}
