@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils dbus imagemagick openbox
-  librsvg2-bin desktop-file-utils man-db dpkg-dev file
+  librsvg2-bin desktop-file-utils man-db dpkg-dev file systemd
 )
 missing=()
 for p in "${packages[@]}"; do
