@@ -24,7 +24,7 @@
 #include "platform/DriveService.h"
 #include "platform/Messages.h"
 #include "platform/ProcessControl.h"
-#include "settings/MemorySettings.h"
+#include "MemorySettings.h"
 
 namespace {
 

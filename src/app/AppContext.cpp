@@ -10,14 +10,15 @@
 #include "platform/Messages.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProgramFolder.h"
-#include "platform/desktop/ScreenMetrics.h"
-#include "settings/SettingsFile.h"
+#include "settings/IniSettings.h"
 #include "windows/FindDialog.h"
 #include "windows/SearchBarRebuildWindows.h"
+#include "windows/WindowPlacement.h"
 
 namespace zelkor {
 
-AppContext::AppContext(PlatformServices platform) : platform_(platform) {}
+AppContext::AppContext(PlatformServices platform)
+    : platform_(platform), screen_(platform.screen), ini_(platform.messages) {}
 
 AppContext::~AppContext() = default;
 
@@ -30,21 +31,20 @@ void AppContext::StartUp() {
     }
     values_.WindowsDir = programFolder();
     values_.AppVersion = appVersion();
-
-    settings_ = readSettingsFile(kSettingsFileName, values_.WindowsDir,
-                                 platform_.drives.driveListEntries());
+    screen_.InitScreenMetrics();
+    ini_.AppName(kSettingsSection);
+    ini_.FileName(kSettingsFileName);
     createObjects();
-    // The bar's title, letters and topmost state follow the loaded settings.
-    if (settings_.isOn(Option::TitleBar))
-        mainDialog_->ToggleTB();
-    else
-        mainDialog_->Invalidate();
-    placeBarAtDefault();
+    // Loading the form loads the settings: the click reactions of the check boxes it changes
+    // bring the bar's title, letters and topmost state in line, and the bar and the results
+    // window get their stored place and size.
+    Properties();
 
     searcher_->setDatafile(settings_.dataFile());
     searcher_->LoadData();
     values_.StartingUp = false;
 
+    AddTrayIcon();
     findDialog_->Invalidate();
     if (settings_.selectedDrives().isEmpty()) {
         platform_.messages.show(
@@ -53,6 +53,22 @@ void AppContext::StartUp() {
         showPropertiesModal();
     }
     showSearchBar();
+}
+
+PropertiesForm& AppContext::Properties() {
+    if (!properties_) {
+        properties_ = std::make_unique<PropertiesForm>(*this);
+        properties_->DrivesList.setEntries(platform_.drives.driveListEntries());
+        ini_.PForm(properties_.get());
+        LoadIni(iniSettings());
+        properties_->DrivesChanged = false;
+    }
+    return *properties_;
+}
+
+IniSettings AppContext::iniSettings() {
+    return {
+        ini_, *properties_, *placement_, platform_.messages, platform_.process, values_.WindowsDir};
 }
 
 void AppContext::ExitApp() {
@@ -74,18 +90,21 @@ void AppContext::createObjects() {
     };
     hooks.showProperties = [this] { showPropertiesModal(); };
     hooks.exitApp = [this] { ExitApp(); };
+    hooks.checkScreen = [this] { placement_->DisplayTimerTick(); };
     mainDialog_ = std::make_unique<MainDialog>(*barSearcher_, settings_, std::move(hooks));
     findDialog_ = std::make_unique<FindDialog>(FindDialogServices{
         *results_, *launcher_, *mainDialog_, settings_, platform_.messages, AppKeyHook()});
     // The Properties dialog does not exist yet, so a rebuild has nothing of it to hide.
     rebuildWindows_ = std::make_unique<SearchBarRebuildWindows>(*mainDialog_, [] {});
     searcher_->setRebuildWindows(rebuildWindows_.get());
-}
-
-// Where the bar stands without a stored position: its right edge on the right edge of the
-// usable screen, its top one title bar above the bottom.
-void AppContext::placeBarAtDefault() {
-    mainDialog_->move(fullScreenWidthPx() - mainDialog_->width(), fullScreenHeightPx());
+    placement_ = std::make_unique<WindowPlacement>(
+        screen_, *mainDialog_, *findDialog_,
+        PlacementSettings{[this]() -> PropertiesForm& { return Properties(); }, ini_,
+                          [this](const std::function<void()>& writesBefore) {
+                              Properties();
+                              return WriteIni(iniSettings(), writesBefore);
+                          }});
+    findDialog_->setPlacement(placement_.get());
 }
 
 void AppContext::showResults() {
@@ -116,5 +135,22 @@ void AppContext::hideResults() {
 void AppContext::hideSearchBar() {
     mainDialog_->hide();
 }
+
+void AppContext::UpdateTitleBar() {
+    mainDialog_->UpdateTitleBar();
+}
+
+void AppContext::ToggleTB() {
+    mainDialog_->ToggleTB();
+}
+
+void AppContext::InvalidateBar() {
+    mainDialog_->Invalidate();
+}
+
+// The tray icon comes with the hot keys and menus; until then there is none to add.
+void AppContext::AddTrayIcon() {}
+void AppContext::RemoveTrayIcon() {}
+void AppContext::markSystemTrayItem(bool) {}
 
 }  // namespace zelkor

@@ -4,11 +4,15 @@
 #include <QString>
 #include <memory>
 
+#include "app/FormSettings.h"
 #include "app/ProgramValues.h"
 #include "database/SearchWindows.h"
 #include "launch/LaunchWindows.h"
-#include "settings/MemorySettings.h"
+#include "settings/IniFile.h"
+#include "settings/IniSettings.h"
+#include "settings/PropertiesForm.h"
 #include "windows/MainDialog.h"
+#include "windows/ScreenGeometry.h"
 
 namespace zelkor {
 
@@ -20,8 +24,10 @@ class MessageService;
 class ProcessControl;
 class ProgramStarter;
 class ResultsBridge;
+class ScreenMetrics;
 class SearchBarRebuildWindows;
 class TextSearch;
+class WindowPlacement;
 
 // The services of the operating system and the desktop that the program uses; tests hand in
 // fakes.
@@ -31,12 +37,13 @@ struct PlatformServices {
     ProcessControl& process;
     InstanceLock& instanceLock;
     ProgramStarter& starter;
+    const ScreenMetrics& screen;
 };
 
 // The program's objects: the platform services, the settings, the directory database and the
 // windows. It hands each the references it needs and carries out what the database and the
 // launch ask of the windows.
-class AppContext : public SearchWindows, public LaunchWindows {
+class AppContext : public SearchWindows, public LaunchWindows, public PropertiesReactions {
 public:
     explicit AppContext(PlatformServices platform);
     ~AppContext() override;
@@ -49,6 +56,11 @@ public:
 
     const ProgramValues& values() const { return values_; }
     const LiveSettings& settings() const { return settings_; }
+    // The settings form, loaded (bound to the settings file and filled from it) on first use.
+    PropertiesForm& Properties();
+    IniFile& Ini() { return ini_; }
+    const ScreenGeometry& screen() const { return screen_; }
+    WindowPlacement* placement() const { return placement_.get(); }
     TextSearch* Searcher() const { return searcher_.get(); }
     MainDialog* mainDialog() const { return mainDialog_.get(); }
     FindDialog* findDialog() const { return findDialog_.get(); }
@@ -62,13 +74,23 @@ public:
     void hideResults() override;
     void hideSearchBar() override;
 
+    void UpdateTitleBar() override;
+    void ToggleTB() override;
+    void InvalidateBar() override;
+    void AddTrayIcon() override;
+    void RemoveTrayIcon() override;
+    void markSystemTrayItem(bool checked) override;
+
 private:
     void createObjects();
-    void placeBarAtDefault();
+    IniSettings iniSettings();
 
     PlatformServices platform_;
     ProgramValues values_;
-    MemorySettings settings_;
+    ScreenGeometry screen_;
+    IniFile ini_;
+    std::unique_ptr<PropertiesForm> properties_;
+    FormSettings settings_{[this]() -> PropertiesForm& { return Properties(); }};
     std::unique_ptr<TextSearch> searcher_;
     std::unique_ptr<BarSearcher> barSearcher_;
     std::unique_ptr<ResultsBridge> results_;
@@ -76,6 +98,7 @@ private:
     std::unique_ptr<MainDialog> mainDialog_;
     std::unique_ptr<FindDialog> findDialog_;
     std::unique_ptr<SearchBarRebuildWindows> rebuildWindows_;
+    std::unique_ptr<WindowPlacement> placement_;
 };
 
 }  // namespace zelkor

@@ -9,6 +9,7 @@
 #include "platform/desktop/DesktopProgramStarter.h"
 #include "platform/desktop/DisplayPlatform.h"
 #include "platform/desktop/QtMessages.h"
+#include "platform/desktop/ScreenMetrics.h"
 
 int main(int argc, char** argv) {
     zelkor::preferXWaylandOnWayland(argc, argv);
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     zelkor::FileInstanceLock instanceLock;
     zelkor::DesktopProgramStarter starter(messages, drives,
                                           QFile::encodeName(zelkor::programFolder()));
-    zelkor::AppContext context({drives, messages, process, instanceLock, starter});
+    zelkor::PrimaryScreenMetrics screen;
+    zelkor::AppContext context({drives, messages, process, instanceLock, starter, screen});
     context.StartUp();
     return app.exec();
 }

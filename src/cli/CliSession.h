@@ -7,7 +7,9 @@
 #include "database/NoSearchWindows.h"
 #include "database/TextSearch.h"
 #include "platform/LinuxDrives.h"
-#include "settings/MemorySettings.h"
+#include "settings/IniFile.h"
+#include "settings/NoPropertiesReactions.h"
+#include "settings/PropertiesForm.h"
 
 namespace zelkor {
 
@@ -24,13 +26,14 @@ public:
 
     TextSearch& search() { return search_; }
     LinuxDrives& drives() { return drives_; }
-    const MemorySettings& settings() const { return settings_; }
+    const PropertiesForm& settings() const { return settings_; }
 
 private:
     LinuxDrives drives_;
     StandardErrorMessages messages_;
     FailureExit exit_;
-    MemorySettings settings_;
+    NoPropertiesReactions reactions_;
+    PropertiesForm settings_{reactions_};
     QString dataFile_;
     NoSearchWindows windows_;
     TextSearch search_;

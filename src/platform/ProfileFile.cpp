@@ -59,11 +59,13 @@ ProfileFile::ProfileFile(const QString& fileName) : path_(inProgramFolder(fileNa
         return;
     if (!file.open(QIODevice::ReadOnly)) {
         unreadable_ = true;
+        readError_ = file.errorString();
         return;
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         unreadable_ = true;
+        readError_ = file.errorString();
         return;
     }
     qsizetype start = 0;
@@ -166,16 +168,26 @@ bool ProfileFile::setValue(const QString& section, const QString& key, const QSt
 }
 
 bool ProfileFile::save() {
-    if (unreadable_)
+    if (unreadable_) {
+        error_ = QStringLiteral("%1 could not be read (%2), so it is left as it is")
+                     .arg(path_, readError_);
         return false;
+    }
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        error_ = QStringLiteral("cannot write %1: %2").arg(path_, file.errorString());
         return false;
+    }
     for (const Line& line : lines_) {
         file.write(line.text);
         file.write(line.end);
     }
-    return file.commit();
+    if (!file.commit()) {
+        error_ = QStringLiteral("cannot write %1: %2").arg(path_, file.errorString());
+        return false;
+    }
+    error_.clear();
+    return true;
 }
 
 QString ProfileFile::read(const QString& section, const QString& key, const QString& defaultValue,

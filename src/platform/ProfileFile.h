@@ -29,8 +29,9 @@ public:
     // Refuses a value holding a line end, which would break the file into other keys.
     bool setValue(const QString& section, const QString& key, const QString& value);
     // Replaces the file atomically. Refused when the file exists but could not be read, so that
-    // a write never drops what it could not see.
+    // a write never drops what it could not see. On failure errorString() says why.
     bool save();
+    const QString& errorString() const { return error_; }
 
 private:
     struct Line {
@@ -49,6 +50,8 @@ private:
     std::vector<Line> lines_;
     QByteArray newLine_ = "\n";
     bool unreadable_ = false;
+    QString readError_;
+    QString error_;
 };
 
 // Reads one value as ProfileFile::read does; a missing file gives the default.

@@ -14,6 +14,7 @@
 #include "platform/desktop/Twips.h"
 #include "settings/LiveSettings.h"
 #include "windows/EdgeResize.h"
+#include "windows/ResultsPlacement.h"
 #include "windows/ResultsAccess.h"
 #include "windows/SearchBarAccess.h"
 #include "windows/SelectedRows.h"
@@ -124,9 +125,10 @@ void FindDialog::Ontop() {
         show();
 }
 
+// Against the search bar; neither shows, hides nor resizes the window.
 void FindDialog::Invalidate() {
-    // Placing the window against the search bar needs the bar's geometry, which this window
-    // is not given yet; until then it stays where the window system put it.
+    if (placement_)
+        move(placement_->resultsTopLeft(frameGeometry().size()));
 }
 
 void FindDialog::DirSelect(int LM) {

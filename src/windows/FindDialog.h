@@ -15,6 +15,7 @@ namespace zelkor {
 
 class DirectoryOpener;
 class LiveSettings;
+class ResultsPlacement;
 class MessageService;
 class ResultsAccess;
 class SearchBarAccess;
@@ -50,6 +51,8 @@ public:
     // Whether the results menu offers its terminal command; it follows the DosHere button.
     bool findDosPromptVisible() const { return findDosPromptVisible_; }
     void setResultsMenuHook(ResultsMenuHook hook) { resultsMenu_ = std::move(hook); }
+    // Where Invalidate puts the window; without one it stays where it is.
+    void setPlacement(const ResultsPlacement* placement) { placement_ = placement; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +72,7 @@ private:
 
     FindDialogServices services_;
     ResultsMenuHook resultsMenu_;
+    const ResultsPlacement* placement_ = nullptr;
     QListView* findBox_;
     QPushButton* openAll_;
     QPushButton* selectAll_;

@@ -64,7 +64,10 @@ MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, Main
     menuButton_->installEventFilter(this);
 
     displayTimer_.setInterval(kDisplayTimerMs);
-    connect(&displayTimer_, &QTimer::timeout, this, [this] { searcher_.UpdateDriveString(); });
+    connect(&displayTimer_, &QTimer::timeout, this, [this] {
+        call(hooks_.checkScreen);
+        searcher_.UpdateDriveString();
+    });
     displayTimer_.start();
 }
 

@@ -13,7 +13,7 @@
 #include "SearcherWithFakes.h"
 #include "database/DataFile.h"
 #include "database/TextSearch.h"
-#include "settings/MemorySettings.h"
+#include "MemorySettings.h"
 
 using namespace zelkor;
 using namespace zelkor::test;

@@ -9,12 +9,12 @@
 
 #include "FakeDrives.h"
 #include "FakeProcessControl.h"
+#include "FakeScreen.h"
 #include "RecordingStarter.h"
 #include "ScriptedMessages.h"
 #include "app/AppContext.h"
 #include "database/TextSearch.h"
 #include "platform/InstanceLock.h"
-#include "platform/desktop/ScreenMetrics.h"
 #include "windows/FindDialog.h"
 
 using namespace zelkor;
@@ -43,7 +43,7 @@ struct Program {
     }
     void start() {
         app = std::make_unique<AppContext>(
-            PlatformServices{drives, messages, process, lock, starter});
+            PlatformServices{drives, messages, process, lock, starter, screen});
         app->StartUp();
     }
     MainDialog& bar() { return *app->mainDialog(); }
@@ -58,6 +58,7 @@ struct Program {
     test::FakeProcessControl process;
     FakeLock lock;
     test::RecordingStarter starter;
+    test::FakeScreen screen;
     std::unique_ptr<AppContext> app;
 };
 
@@ -108,7 +109,11 @@ void MainBarStartupTest::startUpLoadsAndShowsTheBarAtTheLowerRight() {
     QCOMPARE(p.app->Searcher()->DirList().size(), std::size_t(2));
 
     QVERIFY(p.bar().isVisible());
-    QCOMPARE(p.bar().pos(), QPoint(fullScreenWidthPx() - p.bar().width(), fullScreenHeightPx()));
+    // The default top, one title bar above the bottom, would put the lower part of a bar with
+    // a title bar below the screen: the whole bar, title included, stands on it.
+    const int barWithTitle = p.bar().height() + p.screen.titleBar;
+    QCOMPARE(p.bar().pos(), QPoint(p.screen.fullScreenWidthPx() - p.bar().width(),
+                                   p.screen.area.bottom() + 1 - barWithTitle));
     QCOMPARE(p.bar().windowTitle(), QStringLiteral("Zelkor! - S"));
     QVERIFY(!p.app->findDialog()->isVisible());
 }

@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "NoSearch.h"
-#include "settings/MemorySettings.h"
+#include "MemorySettings.h"
 #include "windows/MainDialog.h"
 
 using namespace zelkor;
