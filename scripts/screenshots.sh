@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Takes the README's pictures of the built program (BUILD_DIR, default build/) under Xvfb, on a
+# small generated home folder, into docs/images/ (or the folder given).
+#
+# Each picture is a function picture_NAME, run in the order of `pictures` below: it brings the
+# program (start_zelkor ... stop_zelkor) into the state to show and calls `shoot NAME WINDOW...`;
+# one of framed windows calls need_window_manager first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$(realpath -m "${1:-docs/images}")
+build_dir=$(realpath "${BUILD_DIR:-build}")
+source tests/e2e/lib.sh
+
+pictures=(search_results)
+screen_width=1024 screen_height=600
+
+# A home folder of a few projects, given the letter h in drives.ini.
+home="$work/alex"
+for dir in "Documents/Tax returns" Documents/Recipes Downloads Music/Jazz "Pictures/2024 Summer" \
+    projects/zelkor/src projects/zelkor/docs/manual projects/website/assets projects/website/docs \
+    projects/notes/docs-old; do
+    mkdir -p "$home/$dir"
+done
+printf '[Drives]\nh=%s\n' "$home" >"$program_folder/drives.ini"
+printf '[Config]\r\nDrives=h\r\n' >"$program_folder/Zelkor!.ini"
+"$build_dir/src/zelkor-find" --update >/dev/null || fail "zelkor-find --update failed"
+
+frame_extents() { # WINDOW: left right top bottom of the window manager's frame
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    echo "${extents:-0 0 0 0}"
+}
+
+has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+
+# shoot NAME WINDOW...: the windows, frames included, on a plain desktop around them, as NAME.png.
+# The windows are cut from the screen and laid on the desktop: Xvfb keeps its root window black.
+shoot() {
+    local name=$1 margin=24 left=$screen_width top=$screen_height right=0 bottom=0
+    shift
+    local window X Y WIDTH HEIGHT SCREEN l r t b
+    local layers=()
+    import -window root "$work/screen.png"
+    for window in "$@"; do
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        read -r l r t b <<<"$(frame_extents "$window")"
+        X=$((X - l)) Y=$((Y - t)) WIDTH=$((WIDTH + l + r)) HEIGHT=$((HEIGHT + t + b))
+        layers+=("(" "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" ")"
+            -geometry "+$X+$Y" -composite)
+        ((X < left)) && left=$X
+        ((Y < top)) && top=$Y
+        ((X + WIDTH > right)) && right=$((X + WIDTH))
+        ((Y + HEIGHT > bottom)) && bottom=$((Y + HEIGHT))
+    done
+    left=$((left - margin < 0 ? 0 : left - margin))
+    top=$((top - margin < 0 ? 0 : top - margin))
+    right=$((right + margin > screen_width ? screen_width : right + margin))
+    bottom=$((bottom + margin > screen_height ? screen_height : bottom + margin))
+    mkdir -p "$out"
+    convert -size "${screen_width}x${screen_height}" gradient:'#4a6d8c'-'#1f2f3f' "${layers[@]}" \
+        -crop "$((right - left))x$((bottom - top))+$left+$top" +repage -strip "$out/$name.png"
+    echo "$out/$name.png"
+}
+
+# A program of its own for each picture, so that no picture depends on the one before.
+start_zelkor() {
+    "$build_dir/src/zelkor" >>"$work/zelkor.log" 2>&1 &
+    pid=$!
+    track "$pid"
+    wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
+    bar=$(visible_window_of "$pid")
+}
+stop_zelkor() {
+    kill "$pid"
+    wait "$pid" || true
+}
+
+# For pictures of framed windows (the dialogs): openbox from then on.
+need_window_manager() { window_manager_running || start_window_manager; }
+
+# The bar at the lower right, with the results of "doc". Both windows are frameless, so no window
+# manager is started for them; under openbox the results window does not yet open against the
+# bar.
+picture_search_results() {
+    local results
+    start_zelkor
+    xdotool mousemove --window "$bar" 10 5 click 1
+    xdotool type --delay 30 "doc"
+    xdotool key Return
+    wait_for 15 has_windows "$pid" 2 || fail "the results window did not appear"
+    results=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$bar" | head -1)
+    # The selection is drawn in its colour once the list has the focus.
+    wait_for 15 has_focus "$results" || fail "the results window took no focus"
+    sleep 0.5
+    shoot search-results "$bar" "$results"
+    stop_zelkor
+}
+
+start_display "${screen_width}x${screen_height}"
+for picture in "${pictures[@]}"; do "picture_$picture"; done
