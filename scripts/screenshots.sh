@@ -3,8 +3,9 @@
 # small generated home folder, into docs/images/ (or the folder given).
 #
 # Each picture is a function picture_NAME, run in the order of `pictures` below: it brings the
-# program (start_zelkor ... stop_zelkor) into the state to show and calls `shoot NAME WINDOW...`;
-# one of framed windows calls need_window_manager first.
+# program (start_zelkor ... stop_zelkor) into the state to show and calls `shoot NAME WINDOW...`.
+# A picture of framed windows (the dialogs) starts openbox first (start_window_manager, from
+# tests/e2e/lib.sh); it stays for the pictures after it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-docs/images}")
@@ -75,12 +76,9 @@ stop_zelkor() {
     wait "$pid" || true
 }
 
-# For pictures of framed windows (the dialogs): openbox from then on.
-need_window_manager() { window_manager_running || start_window_manager; }
-
 # The bar at the lower right, with the results of "doc". Both windows are frameless, so no window
-# manager is started for them; under openbox the results window does not yet open against the
-# bar.
+# manager is started for them; under openbox the results window opens at the top left for now,
+# the program taking the bar to be at 0,0 until the bar has been moved.
 picture_search_results() {
     local results
     start_zelkor
