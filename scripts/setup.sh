@@ -2,10 +2,10 @@
 # Installs what building, testing, packaging and benchmarking need on Debian 12.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config openbox
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils dbus imagemagick openbox
+  libxcb1-dev xvfb xauth xdotool x11-utils dbus imagemagick
   librsvg2-bin desktop-file-utils man-db dpkg-dev file systemd
 )
 missing=()

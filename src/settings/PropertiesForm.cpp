@@ -81,6 +81,14 @@ void PropertiesForm::followUseExplorer() {
     checkBox(Option::OpenAsRoot).setEnabled(!custom);
 }
 
+bool PropertiesForm::Toggle(const QString& name) {
+    CheckBoxControl* box = findCheckBox(name);
+    if (!box)
+        return false;
+    box->setState(box->state() == CheckState::Checked ? CheckState::Cleared : CheckState::Checked);
+    return true;
+}
+
 CheckBoxControl* PropertiesForm::findCheckBox(const QString& name) {
     return named<CheckBoxControl>(controls_, name);
 }

@@ -36,6 +36,9 @@ public:
     // The control of that name, letter case ignored; nullptr when the form has none.
     CheckBoxControl* findCheckBox(const QString& name);
     TextBoxControl* findTextBox(const QString& name);
+    // Flips the check box of that name (letter case ignored) between checked and cleared,
+    // running its click reaction, disabled or not; false when the form has no such box.
+    bool Toggle(const QString& name);
     // Every control, in the form's order.
     const std::vector<FormControl*>& controls() const { return controls_; }
 

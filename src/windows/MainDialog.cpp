@@ -13,6 +13,7 @@
 #include "platform/desktop/UiFont.h"
 #include "platform/desktop/VirtualKeys.h"
 #include "platform/desktop/WindowFlags.h"
+#include "platform/desktop/WindowPosition.h"
 #include "settings/LiveSettings.h"
 
 // The icon resources live in the window library; naming them here keeps the linker from
@@ -174,6 +175,12 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainDialog::event(QEvent* event) {
+    // The results window is placed against the bar's recorded position: keep it true.
+    if (event->type() == QEvent::Move && !syncingPosition_) {
+        syncingPosition_ = true;
+        syncRecordedPosition(*this);
+        syncingPosition_ = false;
+    }
     if (event->type() == QEvent::WindowActivate) {
         if (!isVisible())
             show();

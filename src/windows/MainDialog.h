@@ -81,6 +81,7 @@ private:
     QLabel* menuButton_;
     QTimer displayTimer_;
     bool titleBarOn_ = false;
+    bool syncingPosition_ = false;
     int alwaysOnTopValue_ = 0;
     SelectionHistory history_;
 };

@@ -61,11 +61,21 @@ start_display() {
     export DISPLAY=":$(head -1 "$work/display")"
 }
 
-# start_window_manager: openbox on the display, for tests that need what a desktop gives a window:
-# frames, focus on click, stacking.
-window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+# start_window_manager: Debian's openbox on the display, as a desktop user has one.
 start_window_manager() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     track $!
-    wait_for 15 window_manager_running || fail "openbox did not start"
+    wait_for 15 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+    # It names itself before it manages new windows; a window mapped in between stays unmapped.
+    sleep 0.5
+}
+
+# geometry_of WINDOW: sets X, Y, WIDTH and HEIGHT of the window's own area on the screen.
+geometry_of() {
+    local info
+    info=$(xwininfo -id "$1")
+    X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    WIDTH=$(awk '/Width:/ {print $2}' <<<"$info")
+    HEIGHT=$(awk '/Height:/ {print $2}' <<<"$info")
 }

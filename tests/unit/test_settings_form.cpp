@@ -91,6 +91,21 @@ TEST(PropertiesForm, FindsControlsIgnoringCaseAndKeepsDriveListsSorted) {
     EXPECT_EQ(form.DrivesList.entries(), (QStringList{"d: [/home]", "c: [/]"}));
 }
 
+TEST(PropertiesForm, ToggleFlipsABoxEvenWhenDisabled) {
+    test::RecordingReactions reactions;
+    PropertiesForm form(reactions);
+    form.checkBox(Option::StrictMatch).setState(CheckState::Cleared);  // disables Absolute Match
+    reactions.calls.clear();
+    EXPECT_TRUE(form.Toggle("absolutematch"));
+    EXPECT_TRUE(form.isOn(Option::AbsoluteMatch));
+    form.checkBox(Option::TitleBar).setState(CheckState::Grayed);
+    EXPECT_TRUE(form.Toggle("TitleBar"));  // anything but checked becomes checked
+    EXPECT_TRUE(form.isOn(Option::TitleBar));
+    EXPECT_EQ(reactions.calls, (QStringList{"UpdateTitleBar", "ToggleTB", "ToggleTB"}));
+    EXPECT_FALSE(form.Toggle("NoSuchBox"));
+    EXPECT_FALSE(form.Toggle("DataFile"));
+}
+
 TEST(PositionStore, RefusesAValueOutsideItsRangeAndKeepsTheOldOne) {
     PositionStore store(QStringLiteral("PosLeft"));
     store.setMaximum(1280);
