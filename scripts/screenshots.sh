@@ -4,8 +4,7 @@
 #
 # Each picture is a function picture_NAME, run in the order of `pictures` below: it brings the
 # program (start_zelkor ... stop_zelkor) into the state to show and calls `shoot NAME WINDOW...`.
-# A picture of framed windows (the dialogs) starts openbox first (start_window_manager, from
-# tests/e2e/lib.sh); it stays for the pictures after it.
+# openbox frames the dialogs as a desktop would.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-docs/images}")
@@ -76,9 +75,7 @@ stop_zelkor() {
     wait "$pid" || true
 }
 
-# The bar at the lower right, with the results of "doc". Both windows are frameless, so no window
-# manager is started for them; under openbox the results window opens at the top left for now,
-# the program taking the bar to be at 0,0 until the bar has been moved.
+# The bar at the lower right, with the results of "doc".
 picture_search_results() {
     local results
     start_zelkor
@@ -95,4 +92,5 @@ picture_search_results() {
 }
 
 start_display "${screen_width}x${screen_height}"
+start_window_manager
 for picture in "${pictures[@]}"; do "picture_$picture"; done
