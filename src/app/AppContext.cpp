@@ -12,6 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "settings/IniSettings.h"
 #include "windows/FindDialog.h"
+#include "windows/PropertiesDialog.h"
 #include "windows/SearchBarRebuildWindows.h"
 #include "windows/WindowPlacement.h"
 
@@ -95,7 +96,10 @@ void AppContext::createObjects() {
     findDialog_ = std::make_unique<FindDialog>(FindDialogServices{
         *results_, *launcher_, *mainDialog_, settings_, platform_.messages, AppKeyHook()});
     // The Properties dialog does not exist yet, so a rebuild has nothing of it to hide.
-    rebuildWindows_ = std::make_unique<SearchBarRebuildWindows>(*mainDialog_, [] {});
+    rebuildWindows_ = std::make_unique<SearchBarRebuildWindows>(*mainDialog_, [this] {
+        if (propertiesDialog_)
+            propertiesDialog_->hide();
+    });
     searcher_->setRebuildWindows(rebuildWindows_.get());
     placement_ = std::make_unique<WindowPlacement>(
         screen_, *mainDialog_, *findDialog_,
@@ -121,8 +125,26 @@ void AppContext::showSearchBar() {
     focusSearchString();
 }
 
-// The Properties dialog does not exist yet: nothing to show.
-void AppContext::showPropertiesModal() {}
+void AppContext::showPropertiesModal() {
+    PropertiesForm& form = Properties();
+    if (!propertiesDialog_)
+        propertiesDialog_ = std::make_unique<PropertiesDialog>(
+            form,
+            PropertiesDialogServices{
+                platform_.messages, platform_.files, [this] { LoadIni(iniSettings()); },
+                [this] { return WriteIni(iniSettings()); },
+                [this](const QString& drives) { searcher_->UpdateAll(drives); }},
+            mainDialog_.get());
+    propertiesDialog_->exec();
+    if (propertiesDialog_ && propertiesDialog_->unloadRequested())
+        unloadProperties();
+}
+
+void AppContext::unloadProperties() {
+    propertiesDialog_.reset();
+    ini_.PForm(nullptr);
+    properties_.reset();
+}
 
 void AppContext::openDirectory(const QByteArray& path) {
     launcher_->OpenDirectory(path);

@@ -17,6 +17,8 @@
 namespace zelkor {
 
 class DriveService;
+class FileChooser;
+class PropertiesDialog;
 class FindDialog;
 class InstanceLock;
 class Launcher;
@@ -38,6 +40,7 @@ struct PlatformServices {
     InstanceLock& instanceLock;
     ProgramStarter& starter;
     const ScreenMetrics& screen;
+    FileChooser& files;
 };
 
 // The program's objects: the platform services, the settings, the directory database and the
@@ -61,6 +64,8 @@ public:
     IniFile& Ini() { return ini_; }
     const ScreenGeometry& screen() const { return screen_; }
     WindowPlacement* placement() const { return placement_.get(); }
+    // The Properties dialog while the form is loaded and the dialog has been shown, else null.
+    PropertiesDialog* propertiesDialog() const { return propertiesDialog_.get(); }
     TextSearch* Searcher() const { return searcher_.get(); }
     MainDialog* mainDialog() const { return mainDialog_.get(); }
     FindDialog* findDialog() const { return findDialog_.get(); }
@@ -84,6 +89,8 @@ public:
 private:
     void createObjects();
     IniSettings iniSettings();
+    // The close box of the dialog: the form and every unsaved change in it go.
+    void unloadProperties();
 
     PlatformServices platform_;
     ProgramValues values_;
@@ -99,6 +106,7 @@ private:
     std::unique_ptr<FindDialog> findDialog_;
     std::unique_ptr<SearchBarRebuildWindows> rebuildWindows_;
     std::unique_ptr<WindowPlacement> placement_;
+    std::unique_ptr<PropertiesDialog> propertiesDialog_;
 };
 
 }  // namespace zelkor

@@ -8,6 +8,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/desktop/DesktopProgramStarter.h"
 #include "platform/desktop/DisplayPlatform.h"
+#include "platform/desktop/FileChooser.h"
 #include "platform/desktop/QtMessages.h"
 #include "platform/desktop/ScreenMetrics.h"
 
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
     zelkor::DesktopProgramStarter starter(messages, drives,
                                           QFile::encodeName(zelkor::programFolder()));
     zelkor::PrimaryScreenMetrics screen;
-    zelkor::AppContext context({drives, messages, process, instanceLock, starter, screen});
+    zelkor::QtFileChooser files;
+    zelkor::AppContext context({drives, messages, process, instanceLock, starter, screen, files});
     context.StartUp();
     return app.exec();
 }

@@ -44,11 +44,6 @@ constexpr int kBorderPixels = 4;
 
 const QString kMultiplePrompts = QStringLiteral("Multiple Dos Prompt Launch Not Supported");
 
-QRect twipsToPixels(int left, int top, int width, int height) {
-    return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
-                 twipsToPixelsY(height));
-}
-
 // Every entry as wide as the horizontal extent, so the list scrolls sideways that far.
 class ExtentDelegate : public QStyledItemDelegate {
 public:

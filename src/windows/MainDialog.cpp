@@ -28,11 +28,6 @@ namespace {
 
 constexpr int kDisplayTimerMs = 5000;
 
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
-                 twipsToPixelsY(height));
-}
-
 }  // namespace
 
 MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, MainDialogHooks hooks)
@@ -49,7 +44,7 @@ MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, Main
     move(twipsToPixelsX(6795), twipsToPixelsY(7950));
 
     searchString_->setObjectName(QStringLiteral("SearchString"));
-    searchString_->setGeometry(twipsRect(0, 0, 2295, 300));
+    searchString_->setGeometry(twipsToPixels(0, 0, 2295, 300));
     QPalette palette = searchString_->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
@@ -59,7 +54,7 @@ MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, Main
     setFocusProxy(searchString_);
 
     menuButton_->setObjectName(QStringLiteral("MenuButton"));
-    menuButton_->setGeometry(twipsRect(2295, 0, 375, 300));
+    menuButton_->setGeometry(twipsToPixels(2295, 0, 375, 300));
     menuButton_->setScaledContents(true);
     menuButton_->setPixmap(windowIcon().pixmap(64, 64));
     menuButton_->installEventFilter(this);

@@ -10,12 +10,14 @@
 #include "FakeDrives.h"
 #include "FakeProcessControl.h"
 #include "FakeScreen.h"
+#include "ScriptedFileChooser.h"
 #include "RecordingStarter.h"
 #include "ScriptedMessages.h"
 #include "app/AppContext.h"
 #include "database/TextSearch.h"
 #include "platform/InstanceLock.h"
 #include "windows/FindDialog.h"
+#include "windows/PropertiesDialog.h"
 
 using namespace zelkor;
 
@@ -41,9 +43,20 @@ struct Program {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    // The user at the Properties dialog: each time it is shown modally, propertiesUser acts
+    // on it (by default Cancel).
     void start() {
         app = std::make_unique<AppContext>(
-            PlatformServices{drives, messages, process, lock, starter, screen});
+            PlatformServices{drives, messages, process, lock, starter, screen, files});
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<PropertiesDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            ++propertiesShown;
+            propertiesUser(*dialog);
+        });
+        user.start(5);
         app->StartUp();
     }
     MainDialog& bar() { return *app->mainDialog(); }
@@ -59,7 +72,12 @@ struct Program {
     FakeLock lock;
     test::RecordingStarter starter;
     test::FakeScreen screen;
+    test::ScriptedFileChooser files;
     std::unique_ptr<AppContext> app;
+    int propertiesShown = 0;
+    std::function<void(PropertiesDialog&)> propertiesUser = [](PropertiesDialog& dialog) {
+        dialog.cancelClicked();
+    };
 };
 
 }  // namespace
@@ -194,6 +212,7 @@ void MainBarStartupTest::noSelectedDriveIsReportedAfterLoading() {
     p.start();
 
     QCOMPARE(p.messages.texts(), messages);
+    QCOMPARE(p.propertiesShown, messages.size());  // the dialog after each message
     QCOMPARE(p.messages.shown.back().buttons, MessageButtons::Ok);
     QCOMPARE(p.messages.shown.back().title, QStringLiteral("Zelkor!"));
     QVERIFY(!p.process.ended());
