@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the built program (BUILD_DIR, default build/) under Xvfb, on a
-# small generated home folder, into docs/images/ (or the folder given).
+# small generated home folder (/tmp/alex while it runs), into docs/images/ (or the folder given).
 #
 # Each picture is a function picture_NAME, run in the order of `pictures` below: it brings the
 # program (start_zelkor ... stop_zelkor) into the state to show and calls `shoot NAME WINDOW...`.
@@ -11,11 +11,17 @@ out=$(realpath -m "${1:-docs/images}")
 build_dir=$(realpath "${BUILD_DIR:-build}")
 source tests/e2e/lib.sh
 
-pictures=(search_results)
+pictures=(search_results properties)
 screen_width=1024 screen_height=600
 
-# A home folder of a few projects, given the letter h in drives.ini.
-home="$work/alex"
+# A home folder of a few projects, given the letter h in drives.ini. It stands at a fixed place,
+# and the program folder in it, so that every run shows the same paths.
+home=/tmp/alex
+[ ! -e "$home" ] || fail "$home is in the way: the pictures' home folder goes there"
+trap 'rm -rf "$home"; e2e_cleanup' EXIT
+export XDG_CONFIG_HOME="$home/.config"
+program_folder="$XDG_CONFIG_HOME/zelkor"
+mkdir -p "$program_folder"
 for dir in "Documents/Tax returns" Documents/Recipes Downloads Music/Jazz "Pictures/2024 Summer" \
     projects/zelkor/src projects/zelkor/docs/manual projects/website/assets projects/website/docs \
     projects/notes/docs-old; do
@@ -33,16 +39,25 @@ frame_extents() { # WINDOW: left right top bottom of the window manager's frame
 
 has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 
+# A picture shows the windows where they belong: WINDOW's lower edge on the bar's upper one.
+stands_on_bar() {
+    local X Y WIDTH HEIGHT bar_top
+    geometry_of "$bar"
+    bar_top=$Y
+    geometry_of "$1"
+    ((Y + HEIGHT == bar_top))
+}
+
 # shoot NAME WINDOW...: the windows, frames included, on a plain desktop around them, as NAME.png.
 # The windows are cut from the screen and laid on the desktop: Xvfb keeps its root window black.
 shoot() {
     local name=$1 margin=24 left=$screen_width top=$screen_height right=0 bottom=0
     shift
-    local window X Y WIDTH HEIGHT SCREEN l r t b
+    local window X Y WIDTH HEIGHT l r t b
     local layers=()
     import -window root "$work/screen.png"
     for window in "$@"; do
-        eval "$(xdotool getwindowgeometry --shell "$window")"
+        geometry_of "$window"
         read -r l r t b <<<"$(frame_extents "$window")"
         X=$((X - l)) Y=$((Y - t)) WIDTH=$((WIDTH + l + r)) HEIGHT=$((HEIGHT + t + b))
         layers+=("(" "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" ")"
@@ -86,8 +101,23 @@ picture_search_results() {
     results=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$bar" | head -1)
     # The selection is drawn in its colour once the list has the focus.
     wait_for 15 has_focus "$results" || fail "the results window took no focus"
+    stands_on_bar "$results" || fail "the results window does not stand on the bar"
     sleep 0.5
     shoot search-results "$bar" "$results"
+    stop_zelkor
+}
+
+# The Properties dialog, opened with a double click on the bar's menu button.
+picture_properties() {
+    local dialog X Y WIDTH HEIGHT
+    start_zelkor
+    geometry_of "$bar"
+    xdotool mousemove --window "$bar" $((WIDTH - 8)) $((HEIGHT / 2)) click --repeat 2 1
+    wait_for 15 has_windows "$pid" 2 || fail "the Properties dialog did not appear"
+    dialog=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Properties$' | head -1)
+    [ -n "$dialog" ] || fail "no window named Properties"
+    sleep 0.5
+    shoot properties "$dialog"
     stop_zelkor
 }
 
