@@ -140,6 +140,11 @@ void AppContext::showPropertiesModal() {
         unloadProperties();
 }
 
+void AppContext::Toggle(const QString& name) {
+    if (!Properties().Toggle(name))
+        platform_.messages.show(QStringLiteral("Property Toggle Error: Contol=") + name);
+}
+
 void AppContext::unloadProperties() {
     propertiesDialog_.reset();
     ini_.PForm(nullptr);

@@ -64,6 +64,8 @@ public:
     IniFile& Ini() { return ini_; }
     const ScreenGeometry& screen() const { return screen_; }
     WindowPlacement* placement() const { return placement_.get(); }
+    // Flips the settings form's check box of that name, as a hot key or menu command does.
+    void Toggle(const QString& name);
     // The Properties dialog while the form is loaded and the dialog has been shown, else null.
     PropertiesDialog* propertiesDialog() const { return propertiesDialog_.get(); }
     TextSearch* Searcher() const { return searcher_.get(); }

@@ -138,11 +138,10 @@ PropertiesDialog::PropertiesDialog(PropertiesForm& form, PropertiesDialogService
 
     std::vector<QWidget*> order{tabs_, dataFile_};
     for (const auto& [option, box] : checkBoxes_) order.push_back(box);
-    order.insert(order.end(),
-                 {available_, findChild<QPushButton*>(QStringLiteral("Select")),
-                  findChild<QPushButton*>(QStringLiteral("Deselect")), selected_,
-                  findChild<QPushButton*>(QStringLiteral("Refreshbtn")), customFileManagerPath_,
-                  browse_, ok, cancel});
+    order.insert(order.end(), {available_, findChild<QPushButton*>(QStringLiteral("Select")),
+                               findChild<QPushButton*>(QStringLiteral("Deselect")), selected_,
+                               findChild<QPushButton*>(QStringLiteral("Refreshbtn")),
+                               customFileManagerPath_, browse_, ok, cancel});
     setTabOrder(order);
 
     listen();
@@ -175,15 +174,17 @@ void PropertiesDialog::buildConfigurationTab(QWidget& page) {
 
     QGroupBox* drives = frame(page, QStringLiteral("Drives to &Log"), kDrives);
     label(*drives, QStringLiteral("Available"), {120, 240, 1900, 240});
-    available_ = make<QListWidget>(*drives, QStringLiteral("DriveListFree"), {120, 480, 1920, 2160});
+    available_ =
+        make<QListWidget>(*drives, QStringLiteral("DriveListFree"), {120, 480, 1920, 2160});
     available_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     label(*drives, QStringLiteral("Selected"), {2895, 240, 1900, 240});
-    selected_ = make<QListWidget>(*drives, QStringLiteral("DrivesListSel"), {2895, 480, 1920, 2160});
+    selected_ =
+        make<QListWidget>(*drives, QStringLiteral("DrivesListSel"), {2895, 480, 1920, 2160});
     selected_->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* select = button(*drives, QStringLiteral("Select"), QStringLiteral("--->"),
-                          {2130, 1050, 675, 375});
-    auto* deselect = button(*drives, QStringLiteral("Deselect"), QStringLiteral("<--"),
-                            {2130, 1560, 675, 375});
+    auto* select =
+        button(*drives, QStringLiteral("Select"), QStringLiteral("--->"), {2130, 1050, 675, 375});
+    auto* deselect =
+        button(*drives, QStringLiteral("Deselect"), QStringLiteral("<--"), {2130, 1560, 675, 375});
     connect(select, &QPushButton::clicked, this, &PropertiesDialog::moveToSelected);
     connect(deselect, &QPushButton::clicked, this, &PropertiesDialog::moveToAvailable);
     connect(available_, &QListWidget::itemDoubleClicked, this, &PropertiesDialog::moveToSelected);
@@ -196,13 +197,17 @@ void PropertiesDialog::buildConfigurationTab(QWidget& page) {
         {Option::SystemTray, "&System Tray"},
         {Option::OptionString, "&Options String"},
     };
-    int left = 120;
+    // Each box as wide as its caption needs, in one row.
+    const int lefts[] = {120, 1800, 3000, 4560};
+    const int widths[] = {1620, 1140, 1500, 1800};
+    int i = 0;
     for (const auto& [option, caption] : displayBoxes) {
-        addCheckBox(option, QString::fromUtf8(caption), *display, {left, 210, 1560, 255});
-        left += 1590;
+        addCheckBox(option, QString::fromUtf8(caption), *display, {lefts[i], 225, widths[i], 255});
+        ++i;
     }
 
-    auto* refresh = button(page, QStringLiteral("Refreshbtn"), QStringLiteral("&Refresh"), kRefresh);
+    auto* refresh =
+        button(page, QStringLiteral("Refreshbtn"), QStringLiteral("&Refresh"), kRefresh);
     connect(refresh, &QPushButton::clicked, this, &PropertiesDialog::refreshClicked);
 }
 
@@ -249,7 +254,8 @@ void PropertiesDialog::setTabOrder(const std::vector<QWidget*>& order) {
 }
 
 void PropertiesDialog::listen() {
-    for (FormControl* control : form_.controls()) control->setChangeListener([this] { showForm(); });
+    for (FormControl* control : form_.controls())
+        control->setChangeListener([this] { showForm(); });
     connect(dataFile_, &QLineEdit::textEdited, this,
             [this](const QString& text) { form_.DataFile.setText(text); });
     connect(customFileManagerPath_, &QLineEdit::textEdited, this,
@@ -268,8 +274,9 @@ void PropertiesDialog::showForm() {
     if (customFileManagerPath_->text() != form_.CustomFileManagerPath.text())
         customFileManagerPath_->setText(form_.CustomFileManagerPath.text());
     const bool custom = form_.CustomFileManagerPath.enabled();
-    for (QWidget* w : {static_cast<QWidget*>(browseArea_), static_cast<QWidget*>(caption1_),
-                       static_cast<QWidget*>(customFileManagerPath_), static_cast<QWidget*>(browse_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(browseArea_), static_cast<QWidget*>(caption1_),
+          static_cast<QWidget*>(customFileManagerPath_), static_cast<QWidget*>(browse_)})
         w->setEnabled(custom);
     for (auto [view, list] : {std::pair{available_, &form_.DriveListFree},
                               std::pair{selected_, &form_.DrivesListSel}}) {
@@ -321,9 +328,10 @@ void PropertiesDialog::moveToAvailable() {
 void PropertiesDialog::refreshClicked() {
     const int row = selected_->currentRow();
     if (row < 0 || row >= form_.DrivesListSel.count()) {
-        if (services_.messages.show(QStringLiteral("Are you sure you wish to update ALL the drives?"),
-                                    MessageButtons::YesNoQuestion,
-                                    QStringLiteral("Drive Update")) != MessageAnswer::Yes)
+        if (services_.messages.show(
+                QStringLiteral("Are you sure you wish to update ALL the drives?"),
+                MessageButtons::YesNoQuestion,
+                QStringLiteral("Drive Update")) != MessageAnswer::Yes)
             return;
         hide();
         services_.updateAll(QStringLiteral("All"));

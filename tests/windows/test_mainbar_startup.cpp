@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -10,8 +11,8 @@
 #include "FakeDrives.h"
 #include "FakeProcessControl.h"
 #include "FakeScreen.h"
-#include "ScriptedFileChooser.h"
 #include "RecordingStarter.h"
+#include "ScriptedFileChooser.h"
 #include "ScriptedMessages.h"
 #include "app/AppContext.h"
 #include "database/TextSearch.h"
@@ -48,7 +49,6 @@ struct Program {
     void start() {
         app = std::make_unique<AppContext>(
             PlatformServices{drives, messages, process, lock, starter, screen, files});
-        QTimer user;
         QObject::connect(&user, &QTimer::timeout, [this] {
             auto* dialog = qobject_cast<PropertiesDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
@@ -58,6 +58,10 @@ struct Program {
         });
         user.start(5);
         app->StartUp();
+    }
+    QByteArray settingsFile() const {
+        QFile file(folder() + QStringLiteral("/Zelkor!.ini"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     MainDialog& bar() { return *app->mainDialog(); }
     void typeInBar(const QString& text) {
@@ -74,6 +78,7 @@ struct Program {
     test::FakeScreen screen;
     test::ScriptedFileChooser files;
     std::unique_ptr<AppContext> app;
+    QTimer user;
     int propertiesShown = 0;
     std::function<void(PropertiesDialog&)> propertiesUser = [](PropertiesDialog& dialog) {
         dialog.cancelClicked();
@@ -94,7 +99,57 @@ private slots:
     void noSelectedDriveIsReportedAfterLoading();
     void missingDataFileIsBuiltOnYes();
     void exitAppEndsTheProcess();
+    void theCloseBoxDiscardsUnsavedChanges();
+    void aNewDataFileServesFromTheNextStart();
+    void toggleReportsANameWithoutABox();
 };
+
+void MainBarStartupTest::theCloseBoxDiscardsUnsavedChanges() {
+    Program p;
+    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
+    p.start();
+    p.propertiesUser = [](PropertiesDialog& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("HideOnOpen"))->click();
+        dialog.close();
+    };
+    p.app->showPropertiesModal();
+    QCOMPARE(p.propertiesShown, 1);
+    QVERIFY(!p.app->propertiesDialog());
+    QVERIFY(!p.app->settings().isOn(Option::HideOnOpen));  // loaded afresh from the file
+    QCOMPARE(p.app->Properties().DrivesChanged, false);
+    p.propertiesUser = [](PropertiesDialog& dialog) { dialog.cancelClicked(); };
+    p.app->showPropertiesModal();  // the next use shows a new dialog
+    QCOMPARE(p.propertiesShown, 2);
+    QVERIFY(p.app->propertiesDialog());
+}
+
+void MainBarStartupTest::aNewDataFileServesFromTheNextStart() {
+    Program p;
+    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
+    p.start();
+    p.propertiesUser = [](PropertiesDialog& dialog) {
+        auto* dataFile = dialog.findChild<QLineEdit*>(QStringLiteral("DataFile"));
+        dataFile->selectAll();
+        QTest::keyClicks(dataFile, "/data/Other.dat");
+        dialog.okClicked();
+    };
+    p.app->showPropertiesModal();
+    QVERIFY(p.settingsFile().contains("datafile=/data/Other.dat"));
+    QCOMPARE(p.app->Searcher()->datafile(), p.folder() + QStringLiteral("/dir.dat"));
+}
+
+void MainBarStartupTest::toggleReportsANameWithoutABox() {
+    Program p;
+    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
+    p.start();
+    p.app->Toggle(QStringLiteral("absolutematch"));  // disabled, flipped all the same
+    QVERIFY(p.app->settings().isOn(Option::AbsoluteMatch));
+    p.app->Toggle(QStringLiteral("NoSuchBox"));
+    QCOMPARE(p.messages.texts(), QStringList{"Property Toggle Error: Contol=NoSuchBox"});
+}
 
 void MainBarStartupTest::secondInstanceEndsAfterItsMessage() {
     Program p;
