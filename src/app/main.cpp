@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Message boxes and menus too; the windows set it themselves as well.
     QApplication::setFont(zelkor::uiFont());
+    // Ties the windows to the installed menu entry and icon of the same name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZELKOR_APP_ID));
     // The program ends only through ExitApp, never because its windows are hidden.
     QApplication::setQuitOnLastWindowClosed(false);
 
