@@ -1,57 +1,21 @@
 // The hot keys on a running program over fakes: each key and modifier in each state of the
 // windows, against what the user then sees.
-#include <QApplication>
 #include <QDir>
-#include <QListView>
 #include <QtTest>
 
 #include "ProgramFixture.h"
-#include "app/ProgramCommands.h"
-#include "database/TextSearch.h"
+#include "SeenProgram.h"
 #include "platform/desktop/VirtualKeys.h"
-#include "windows/FindDialog.h"
 #include "windows/Help.h"
 
 using namespace zelkor;
 using test::Program;
+using test::seen;
 
 namespace {
 
 // The windows shown before the key.
 constexpr int kNone = 0, kHelp = 1, kResults = 2, kBarHidden = 4;
-
-// What the user can tell of the program: the windows shown, the search text and its selection,
-// the selected results, the settings the keys flip, the boxes, the dialog, the end.
-QStringList seen(Program& p) {
-    QStringList out;
-    Help* help = p.app->commands()->help();
-    if (help && help->isVisible())
-        out << "help";
-    if (p.app->findDialog()->isVisible())
-        out << "results";
-    if (p.bar().isVisible())
-        out << "bar";
-    out << "text=" + p.bar().SearchString().text();
-    if (p.bar().SearchString().hasSelectedText())
-        out << "selected=" + p.bar().SearchString().selectedText();
-    if (QApplication::focusWidget() == &p.bar().SearchString())
-        out << "focus in search";
-    const auto* list = p.app->findDialog()->findChild<QListView*>(QStringLiteral("FindBox"));
-    if (const qsizetype rows = list->selectionModel()->selectedRows().size(); rows > 1)
-        out << QStringLiteral("rows=%1").arg(rows);
-    if (p.app->settings().isOn(Option::TitleBar))
-        out << "TitleBar";
-    if (p.app->settings().isOn(Option::AbsoluteMatch))
-        out << "AbsoluteMatch";
-    out << QStringLiteral("paths=%1").arg(p.app->Searcher()->DirList().size());
-    for (const auto& box : p.messages.shown)
-        out << QStringLiteral("box %1 %2: %3").arg(int(box.buttons)).arg(box.title, box.text);
-    if (p.propertiesShown)
-        out << QStringLiteral("properties=%1").arg(p.propertiesShown);
-    if (p.process.ended())
-        out << "ended after " + p.tray.calls.join(u',');
-    return out;
-}
 
 const QString kNoFocus = QStringLiteral(
     "box 0 Zelkor!: AppKey Error: Can't move focus to a control because it is invisible or not "
@@ -98,11 +62,12 @@ void HotKeysTest::eachKeyInEachState_data() {
                                   << L{"bar", "text=zebra", "selected=zebra", "focus in search",
                                        "paths=3"};
     QTest::newRow("A, results") << int(kVkA) << 0 << kResults << ok << results;
-    QTest::newRow("Alt+X, results")
-        << int(kVkX) << int(kAltMask) << kResults << ok << (L(results) << "ended after add,remove");
+    QTest::newRow("Alt+X, results") << int(kVkX) << int(kAltMask) << kResults << ok
+                                    << (L(results) << "tray=remove"
+                                                   << "ended");
     QTest::newRow("X") << int(kVkX) << 0 << kNone << ok << bar;
     QTest::newRow("Alt+F4, bar hidden") << int(kVkF4) << int(kAltMask) << kBarHidden << ok
-                                        << L{"text=zebra", "paths=3", "ended after add,remove"};
+                                        << L{"text=zebra", "paths=3", "tray=remove", "ended"};
     QTest::newRow("Ctrl+F4") << int(kVkF4) << int(kCtrlMask) << kNone << ok << bar;
     QTest::newRow("F1") << int(kVkF1) << 0 << kNone << ok
                         << L{"help", "bar", "text=zebra", "paths=3"};
@@ -138,7 +103,7 @@ void HotKeysTest::eachKeyInEachState() {
     QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("zebra")));
     p.drives.roots = {{'c', QFile::encodeName(tree.path())}};
     p.write("dir.dat", "\"c:\\zebra\"\r\n\"c:\\zebra\\fish\"\r\n\"c:\\zebra crossing\"\r\n");
-    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\nSystemTray=True\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\nSystemTray=False\r\n");
     p.start();
     QVERIFY(QTest::qWaitForWindowActive(&p.bar()));
     if (state & kResults) {
