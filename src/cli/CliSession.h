@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "cli/CachedRanks.h"
 #include "cli/CliOptions.h"
 #include "cli/CliServices.h"
 #include "database/NoSearchWindows.h"
@@ -40,6 +41,7 @@ private:
     QString dataFile_;
     NoSearchWindows windows_;
     TextSearch search_;
+    std::optional<CachedRanks> ranks_;
 };
 
 }  // namespace zelkor

@@ -1,11 +1,13 @@
 #include "database/DataFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
 
 #include "database/ByteScan.h"
 #include "database/CaseFold.h"
+#include "database/Checksum.h"
 #include "database/DataFileWriter.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"
@@ -128,7 +130,7 @@ void parseDataFile(std::string_view bytes, PathList& list) {
     appendList(parseBuffer(std::move(buffer), bytes.size()), list);
 }
 
-std::optional<QString> readDataFile(const QString& fileName, PathList& list) {
+std::optional<QString> readDataFile(const QString& fileName, PathList& list, DataFileStamp* stamp) {
     ReadOnlyFile file;
     if (const auto error = file.open(fileName))
         return error;
@@ -139,21 +141,41 @@ std::optional<QString> readDataFile(const QString& fileName, PathList& list) {
             .arg(size);
     try {
         // Read in parts on all threads: the first touch of fresh memory is what costs here.
+        // A part is whole checksum blocks, each summed while it is still in the cache.
         LargeBuffer buffer(static_cast<std::size_t>(size) + kSpare);
+        const std::size_t blocks = (size + Checksum::kBlock - 1) / Checksum::kBlock;
         const std::size_t parts = partsFor(size, std::size_t(4) << 20);
+        std::vector<std::uint64_t> sums(stamp ? blocks : 0);
         std::vector<std::optional<QString>> errors(parts);
         std::vector<std::size_t> got(parts, 0);
+        auto partBegin = [&](std::size_t k) {
+            return std::min<std::uint64_t>(blocks * k / parts * Checksum::kBlock, size);
+        };
         runParts(parts, [&](std::size_t k) {
-            const std::uint64_t from = size * k / parts, to = size * (k + 1) / parts;
-            errors[k] = file.readAt(from, buffer.data() + from, to - from, got[k]);
+            for (std::uint64_t at = partBegin(k), to = partBegin(k + 1); at < to;) {
+                const std::size_t length = std::min<std::uint64_t>(Checksum::kBlock, to - at);
+                std::size_t n = 0;
+                errors[k] = file.readAt(at, buffer.data() + at, length, n);
+                got[k] += n;
+                if (errors[k] || n < length)
+                    return;
+                if (stamp)
+                    sums[at / Checksum::kBlock] = Checksum::ofBlock(buffer.data() + at, n);
+                at += n;
+            }
         });
         std::size_t read = 0;  // up to the first short part: the file shrank meanwhile
         for (std::size_t k = 0; k < parts; ++k) {
             if (errors[k])
                 return errors[k];
             read += got[k];
-            if (got[k] < size * (k + 1) / parts - size * k / parts)
+            if (got[k] < partBegin(k + 1) - partBegin(k))
                 break;
+        }
+        if (stamp) {
+            // A file that shrank while it was read has no stamp that a cache could match.
+            *stamp = read == size ? DataFileStamp{size, file.modifiedNs(), Checksum::combine(sums)}
+                                  : DataFileStamp{};
         }
         appendList(parseBuffer(std::move(buffer), read), list);
     } catch (const std::length_error& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,9 +21,18 @@ class PathList;
 // skipped. Every other byte (NUL, invalid UTF-8) is kept as it is.
 void parseDataFile(std::string_view bytes, PathList& list);
 
+// What identifies the bytes a list was read from, for a cache made from them.
+struct DataFileStamp {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::uint64_t checksum = 0;
+    bool operator==(const DataFileStamp&) const = default;
+};
+
 // Appends the paths of the file to `list`; on failure returns the reason and leaves the list
-// as it was.
-std::optional<QString> readDataFile(const QString& fileName, PathList& list);
+// as it was. `stamp`, when given, receives the stamp of the bytes read.
+std::optional<QString> readDataFile(const QString& fileName, PathList& list,
+                                    DataFileStamp* stamp = nullptr);
 
 // Replaces the file with the list's lines atomically: on any failure the previous file stays
 // whole and the reason is returned.

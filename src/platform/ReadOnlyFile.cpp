@@ -33,6 +33,7 @@ std::optional<QString> ReadOnlyFile::open(const QString& fileName) {
     if (S_ISDIR(info.st_mode))
         return reason(EISDIR);
     size_ = static_cast<std::uint64_t>(info.st_size);
+    modifiedNs_ = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return std::nullopt;
 }
 

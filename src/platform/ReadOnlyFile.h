@@ -18,6 +18,8 @@ public:
     // Opens a regular file; gives the reason when that fails.
     std::optional<QString> open(const QString& fileName);
     std::uint64_t size() const { return size_; }
+    // The last modification, in nanoseconds since the epoch.
+    std::int64_t modifiedNs() const { return modifiedNs_; }
     // Reads up to `length` bytes at `offset` into `into`; `got` receives how many (fewer
     // only at the end of the file).
     std::optional<QString> readAt(std::uint64_t offset, char* into, std::size_t length,
@@ -26,6 +28,7 @@ public:
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    std::int64_t modifiedNs_ = 0;
 };
 
 }  // namespace zelkor
