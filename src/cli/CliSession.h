@@ -2,9 +2,9 @@
 
 #include <QString>
 
-#include "cli/CachedRanks.h"
 #include "cli/CliOptions.h"
 #include "cli/CliServices.h"
+#include "database/CachedRanks.h"
 #include "database/NoSearchWindows.h"
 #include "database/TextSearch.h"
 #include "platform/LinuxDrives.h"

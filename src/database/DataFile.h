@@ -34,6 +34,15 @@ struct DataFileStamp {
 std::optional<QString> readDataFile(const QString& fileName, PathList& list,
                                     DataFileStamp* stamp = nullptr);
 
+// The same for a one-shot process: a file whose lines are all as writeDataFile() leaves them is
+// mapped, not copied, and the list is its paths where they lie (PathList::Layout::
+// DataFileLines); any other file, or a list that is not empty, is read as above. The process
+// must end through endOnShrunkMapping() when the mapped file shrinks. The stamp of a mapped
+// file comes without its checksum, which mappedChecksum() works out when it is needed.
+std::optional<QString> mapDataFile(const QString& fileName, PathList& list,
+                                   DataFileStamp* stamp = nullptr);
+std::uint64_t mappedChecksum(const PathList& list);
+
 // Replaces the file with the list's lines atomically: on any failure the previous file stays
 // whole and the reason is returned.
 std::optional<QString> writeDataFile(const QString& fileName, const PathList& list);

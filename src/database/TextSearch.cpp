@@ -129,7 +129,11 @@ void TextSearch::LoadData() {
         const bool wasEmpty = dirList_->empty();
         auto list = std::make_shared<PathList>(*dirList_);
         DataFileStamp stamp;
-        if (const auto error = readDataFile(datafile_, *list, &stamp)) {
+        // A one-shot process maps the file; a running program keeps its own copy, which no
+        // later change to the file can take away.
+        const auto error = rankSource_ ? mapDataFile(datafile_, *list, &stamp)
+                                       : readDataFile(datafile_, *list, &stamp);
+        if (error) {
             services_.messages.show(QStringLiteral("LoadData Error: ") + *error);
             services_.process.endProcess(1);
             return;

@@ -72,8 +72,9 @@ public:
 
     ResultsModel& results() { return results_; }
 
-    // For a one-shot process: no indexes are worked out in the background, and a search with
-    // many results sorts them by the ranks `source` gives.
+    // For a one-shot process: the data file is mapped (see mapDataFile), no indexes are worked
+    // out in the background, and a search with many results sorts them by the ranks `source`
+    // gives.
     void answerOnce(RankSource& source);
 
     // The windows a rebuild hides, shows and points at; until they are set it shows nothing.

@@ -53,4 +53,8 @@ std::optional<QString> ReadOnlyFile::readAt(std::uint64_t offset, char* into, st
     return std::nullopt;
 }
 
+LargeBuffer ReadOnlyFile::map(std::size_t padding) const {
+    return LargeBuffer::mapForReading(fd_, static_cast<std::size_t>(size_), padding);
+}
+
 }  // namespace zelkor

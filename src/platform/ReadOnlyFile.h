@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/LargeBuffer.h"
+
 namespace zelkor {
 
 // A file opened for reading whose parts may be read from several threads at once.
@@ -24,6 +26,10 @@ public:
     // only at the end of the file).
     std::optional<QString> readAt(std::uint64_t offset, char* into, std::size_t length,
                                   std::size_t& got) const;
+
+    // The whole file mapped for reading, with `padding` zero bytes after it (see LargeBuffer).
+    // A process that maps a file must end through endOnShrunkMapping() when it shrinks.
+    LargeBuffer map(std::size_t padding) const;
 
 private:
     int fd_ = -1;

@@ -1,5 +1,7 @@
-#include "cli/CachedRanks.h"
+#include "database/CachedRanks.h"
 
+#include "database/DataFile.h"
+#include "database/PathList.h"
 #include "database/RankCache.h"
 
 namespace zelkor {
@@ -8,12 +10,15 @@ const PathRanks* CachedRanks::ranksFor(const PathList& list, const DataFileStamp
     if (ranks_ && ranks_->rankOf.size() == list.size())
         return &*ranks_;
     const bool stamped = stamp != DataFileStamp{};
+    DataFileStamp summed = stamp;
+    if (stamped && list.layout() == PathList::Layout::DataFileLines)
+        summed.checksum = mappedChecksum(list);
     if (stamped)
-        ranks_ = readRankCache(dataFile_, stamp, list.size());
+        ranks_ = readRankCache(dataFile_, summed, list.size());
     if (!ranks_) {
         ranks_ = rankPathsNow(list);
         if (stamped)
-            writeRankCache(dataFile_, stamp, *ranks_);
+            writeRankCache(dataFile_, summed, *ranks_);
     }
     return &*ranks_;
 }
