@@ -47,48 +47,49 @@ void HotKeysTest::eachKeyInEachState_data() {
     const L results{"results", "bar", "text=zebra", "paths=3"};
     const L bar{"bar", "text=zebra", "focus in search", "paths=3"};
     const L cleared{"bar", "text=", "focus in search", "paths=3"};
+    // Each row once as written and once more with Shift, which never changes the outcome.
+    const auto row = [](const QString& name, int key, int mask, int state, int answer,
+                        const L& after) {
+        QTest::newRow(qPrintable(name)) << key << mask << state << answer << after;
+        QTest::newRow(qPrintable(name + " +Shift"))
+            << key << (mask | kShiftMask) << state << answer << after;
+    };
 
-    QTest::newRow("Esc, Help shown") << int(kVkEscape) << 0 << (kHelp | kResults) << ok << results;
-    QTest::newRow("Esc, results") << int(kVkEscape) << 0 << kResults << ok << cleared;
-    QTest::newRow("Shift+Esc, results")
-        << int(kVkEscape) << int(kShiftMask) << kResults << ok << cleared;
-    QTest::newRow("Esc") << int(kVkEscape) << 0 << kNone << ok << cleared;
-    QTest::newRow("Esc, results over a hidden bar")
-        << int(kVkEscape) << 0 << (kResults | kBarHidden) << ok
-        << L{"text=zebra", "paths=3", kNoFocus};
-    QTest::newRow("Ctrl+A, results") << int(kVkA) << int(kCtrlMask) << kResults << ok
-                                     << L{"results", "bar", "text=zebra", "rows=3", "paths=3"};
-    QTest::newRow("Ctrl+Shift+A") << int(kVkA) << (kCtrlMask | kShiftMask) << kNone << ok
-                                  << L{"bar", "text=zebra", "selected=zebra", "focus in search",
-                                       "paths=3"};
-    QTest::newRow("A, results") << int(kVkA) << 0 << kResults << ok << results;
-    QTest::newRow("Alt+X, results") << int(kVkX) << int(kAltMask) << kResults << ok
-                                    << (L(results) << "tray=remove"
-                                                   << "ended");
-    QTest::newRow("X") << int(kVkX) << 0 << kNone << ok << bar;
-    QTest::newRow("Alt+F4, bar hidden") << int(kVkF4) << int(kAltMask) << kBarHidden << ok
-                                        << L{"text=zebra", "paths=3", "tray=remove", "ended"};
-    QTest::newRow("Ctrl+F4") << int(kVkF4) << int(kCtrlMask) << kNone << ok << bar;
-    QTest::newRow("F1") << int(kVkF1) << 0 << kNone << ok
-                        << L{"help", "bar", "text=zebra", "paths=3"};
-    QTest::newRow("Ctrl+F1, Help shown")
-        << int(kVkF1) << int(kCtrlMask) << kHelp << ok << L{"help", "bar", "text=zebra", "paths=3"};
-    QTest::newRow("F2, bar hidden")
-        << int(kVkF2) << 0 << kBarHidden << ok << L{"text=zebra", "TitleBar", "paths=3"};
-    QTest::newRow("F5, Cancel") << int(kVkF5) << 0 << kNone << cancel
-                                << (L(bar) << kUpdateQuestion);
-    QTest::newRow("Shift+F5, OK") << int(kVkF5) << int(kShiftMask) << kNone << ok
-                                  << L{"bar", "text=zebra", "focus in search", "paths=1",
-                                       kUpdateQuestion};
-    QTest::newRow("F6") << int(kVkF6) << 0 << kNone << ok
-                        << L{"bar", "text=zebra", "focus in search", "AbsoluteMatch", "paths=3"};
-    QTest::newRow("F10") << int(kVkF10) << 0 << kNone << ok
-                         << L{"bar", "text=zebra", "paths=3", "properties=1"};
-    QTest::newRow("F12, results") << int(kVkF12) << 0 << kResults << ok << L{"text=", "paths=3"};
-    QTest::newRow("Shift+F12, Help shown")
-        << int(kVkF12) << int(kShiftMask) << kHelp << ok << L{"help", "text=", "paths=3"};
+    row("Esc, Help shown", kVkEscape, 0, kHelp | kResults, ok, results);
+    row("Esc, results", kVkEscape, 0, kResults, ok, cleared);
+    row("Esc", kVkEscape, 0, kNone, ok, cleared);
+    row("Esc, results over a hidden bar", kVkEscape, 0, kResults | kBarHidden, ok,
+        {"text=zebra", "paths=3", kNoFocus});
+    row("Ctrl+A, results", kVkA, kCtrlMask, kResults, ok,
+        {"results", "bar", "text=zebra", "rows=3", "paths=3"});
+    row("Ctrl+A", kVkA, kCtrlMask, kNone, ok,
+        {"bar", "text=zebra", "selected=zebra", "focus in search", "paths=3"});
+    row("A, results", kVkA, 0, kResults, ok, results);
+    row("Alt+A", kVkA, kAltMask, kNone, ok, bar);
+    row("Alt+X, results", kVkX, kAltMask, kResults, ok,
+        L(results) << "tray=remove"
+                   << "ended");
+    row("X", kVkX, 0, kNone, ok, bar);
+    row("Ctrl+X", kVkX, kCtrlMask, kNone, ok, bar);
+    row("Alt+F4, bar hidden", kVkF4, kAltMask, kBarHidden, ok,
+        {"text=zebra", "paths=3", "tray=remove", "ended"});
+    row("Ctrl+F4", kVkF4, kCtrlMask, kNone, ok, bar);
+    row("F1", kVkF1, 0, kNone, ok, {"help", "bar", "text=zebra", "paths=3"});
+    row("Ctrl+F1, Help shown", kVkF1, kCtrlMask, kHelp, ok,
+        {"help", "bar", "text=zebra", "paths=3"});
+    row("F2, bar hidden", kVkF2, 0, kBarHidden, ok, {"text=zebra", "TitleBar", "paths=3"});
+    row("F5, Cancel", kVkF5, 0, kNone, cancel, L(bar) << kUpdateQuestion);
+    row("F5, OK", kVkF5, 0, kNone, ok,
+        {"bar", "text=zebra", "focus in search", "paths=1", kUpdateQuestion});
+    row("F6", kVkF6, 0, kNone, ok,
+        {"bar", "text=zebra", "focus in search", "AbsoluteMatch", "paths=3"});
+    row("F10", kVkF10, 0, kNone, ok, {"bar", "text=zebra", "paths=3", "properties=1"});
+    row("F12, results", kVkF12, 0, kResults, ok, {"text=", "paths=3"});
+    row("F12, Help shown", kVkF12, 0, kHelp, ok, {"help", "text=", "paths=3"});
     for (int n : {3, 7, 8, 9, 11})
-        QTest::addRow("F%d, results", n) << int(kVkF1) + n - 1 << 0 << kResults << ok << results;
+        row(QStringLiteral("F%1, results").arg(n), kVkF1 + n - 1, 0, kResults, ok, results);
+    for (int key : {int(kVkReturn), int(kVkTab), int(kVkDown), int(kVk0), int(kVkZ)})
+        row(QStringLiteral("Ctrl+key %1, results").arg(key), key, kCtrlMask, kResults, ok, results);
 }
 
 void HotKeysTest::eachKeyInEachState() {
