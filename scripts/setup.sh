@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config openbox
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxcb1-dev xvfb xauth xdotool x11-utils trayer dbus imagemagick
+  libxcb1-dev xvfb xauth xdotool x11-utils trayer haskell-gtk-sni-tray-utils dbus imagemagick
   fonts-dejavu-core fonts-dejavu-extra
   librsvg2-bin desktop-file-utils man-db dpkg-dev file systemd
 )
