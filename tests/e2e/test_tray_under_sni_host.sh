@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tray icon as a StatusNotifierItem over D-Bus, in a real host from Debian
 # (gtk-sni-tray-standalone, with its own watcher) under openbox: the icon is shown, a click on
-# it hides the bar and brings it back with the focus, and Alt+X ends the program.
+# it hides the bar and brings it back with the focus, the host's menu offers UnHide for a
+# hidden bar, and Alt+X ends the program.
 set -euo pipefail
 
 : "${ZELKOR:?path of the zelkor binary}"
@@ -53,6 +54,14 @@ sleep 0.6
 click_icon
 wait_for 15 bar_shown || fail "a click on the icon did not bring the bar back"
 wait_for 15 bar_focused || fail "the bar came back without the focus"
+
+# The host draws the program menu itself, in its form for a hidden bar: the third item is UnHide.
+xdotool key F12
+wait_for 15 bar_hidden || fail "F12 did not hide the bar"
+xdotool mousemove 1266 15 click 3
+sleep 1
+xdotool key Down Down Down Return
+wait_for 15 bar_shown || fail "UnHide in the host's menu did not bring the bar back"
 
 xdotool key alt+x
 wait_for 15 bash -c "! kill -0 $pid 2>/dev/null" || fail "Alt+X did not end the program"

@@ -64,6 +64,7 @@ class MenusAndHelpTest : public QObject {
 
 private slots:
     void itemsFollowTheOpener();
+    void theMenuForAHostFollowsTheBar();
     void captionsAndShortcutTexts();
     void eachItemCarriesOutItsCommand_data();
     void eachItemCarriesOutItsCommand();
@@ -92,6 +93,27 @@ void MenusAndHelpTest::itemsFollowTheOpener() {
                                      "findOpenAll findDosPrompt findsep1 findSelectAll / "
                                      "findOpenAll"}));
     QCOMPARE(p.popups.popups.back().menu, QStringLiteral("findpopup"));
+}
+
+// A tray host that draws the menu itself shows the program menu as it stands.
+void MenusAndHelpTest::theMenuForAHostFollowsTheBar() {
+    Program p;
+    startWithTrayIcon(p, kBar);
+    QMenu* menu = p.tray.hostMenu;
+    QCOMPARE(menu, &p.app->commands()->menus().zelkorMenu);
+    const auto items = [menu] {
+        QStringList names;
+        for (const QAction* action : menu->actions()) {
+            if (action->isVisible())
+                names << action->objectName();
+        }
+        return names.join(u' ') + QStringLiteral(" / ") + menu->defaultAction()->objectName();
+    };
+    QCOMPARE(items(), kFull);
+    p.app->commands()->AppKey(123, 0);  // F12
+    QCOMPARE(items(), kBarHiddenSet);
+    p.app->commands()->ShowSearchBar();
+    QCOMPARE(items(), kFull);
 }
 
 // A tab parts a caption from the shortcut text shown beside it.
