@@ -2,7 +2,8 @@
 # The tray icon in a real XEmbed system tray (Debian's trayer) under openbox: a click on the
 # icon hides and shows the bar, F1 and Esc open and close the Help window, F12 hides the bar
 # and the icon brings it back, a right click opens the program menu, a later start only says
-# that the program runs, "/S" starts with the bar hidden, and Alt+X ends the program.
+# that the program runs, "/S" starts with the bar hidden, a double click shows a hidden bar and
+# the Properties dialog, and Alt+X ends the program.
 set -euo pipefail
 
 : "${ZELKOR:?path of the zelkor binary}"
@@ -117,6 +118,22 @@ sleep 1
 click_icon 1
 wait_for 15 find_bar || fail "the icon did not bring back the bar hidden by /S"
 wait_for 15 bar_focused || fail "the bar came back without the focus"
+
+# A double click on the icon of a hidden bar shows the bar, then the Properties dialog; the
+# second button up comes while the dialog is open and is dropped.
+xdotool key F12
+wait_for 15 bar_hidden || fail "F12 did not hide the bar"
+sleep 0.6
+geometry_of "$ICON"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 60 1
+properties_shown() { xdotool search --onlyvisible --name '^Properties$' >/dev/null; }
+wait_for 15 properties_shown || fail "a double click on the icon showed no Properties dialog"
+bar_shown || fail "a double click on the icon of a hidden bar left it hidden"
+xdotool key Escape
+properties_closed() { ! properties_shown; }
+wait_for 15 properties_closed || fail "Esc did not close the Properties dialog"
+bar_shown || fail "the bar went with the Properties dialog"
+
 xdotool key alt+x
 wait_for 15 ended || fail "Alt+X did not end the program"
 echo "PASS"
