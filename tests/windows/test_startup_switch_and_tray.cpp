@@ -56,6 +56,7 @@ private slots:
     void aLaterStartBringsTheBarBackOnlyWithoutATrayHost();
     void theLaterStartItself_data();
     void theLaterStartItself();
+    void exitRemovesTheIconAndSavesNothing();
 };
 
 void StartupSwitchAndTrayTest::theSwitchHidesTheBarBeforeTheTrayIcon_data() {
@@ -183,6 +184,20 @@ void StartupSwitchAndTrayTest::theLaterStartItself() {
     QCOMPARE(p.messages.texts(), messages);
     QCOMPARE(p.process.exitCodes, std::vector<int>{0});
     QVERIFY(!p.app->mainDialog());
+}
+
+void StartupSwitchAndTrayTest::exitRemovesTheIconAndSavesNothing() {
+    Program p;
+    writeFiles(p, true);
+    p.start();
+    const QByteArray stored = p.settingsFile();
+    p.app->commands()->AppKey(113, 0);  // F2
+    p.app->commands()->AppKey(117, 0);  // F6
+    p.app->commands()->AppKey(88, 4);   // Alt+X
+
+    QCOMPARE(p.tray.calls, (QStringList{"add", "remove"}));
+    QCOMPARE(p.process.exitCodes, std::vector<int>{0});
+    QCOMPARE(p.settingsFile(), stored);
 }
 
 QTEST_MAIN(StartupSwitchAndTrayTest)

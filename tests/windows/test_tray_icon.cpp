@@ -1,11 +1,13 @@
 // The tray icon on a running program over fakes: each mouse message in each state of the
 // windows, the busy flag, a double click as the desktop delivers it, and the record that is
 // added and removed.
+#include <QCheckBox>
 #include <QtTest>
 
 #include "ProgramFixture.h"
 #include "SeenProgram.h"
 #include "platform/desktop/QtTrayIcon.h"
+#include "windows/PropertiesDialog.h"
 
 using namespace zelkor;
 using test::Program;
@@ -62,6 +64,7 @@ private slots:
     void aDoubleClickAsTheDesktopDeliversIt();
     void aNotificationWhileTheMenuIsOpenIsDropped();
     void theRecordOfTheIcon();
+    void offInThePropertiesDialogThenCancelled();
 };
 
 void TrayIconTest::eachMessageInEachState_data() {
@@ -168,6 +171,25 @@ void TrayIconTest::theRecordOfTheIcon() {
     QCOMPARE(p.tray.removed.size(), std::size_t(2));
     QCOMPARE(p.tray.removed[1].hWnd, &p.bar());
     QCOMPARE(p.tray.removed[1].tip(), QStringLiteral("Zelkor!"));
+}
+
+// The icon goes at once; Cancel loads the stored settings again, and the stored "on" brings it
+// back.
+void TrayIconTest::offInThePropertiesDialogThenCancelled() {
+    Program p;
+    startWithTrayIcon(p, kBar);
+    QStringList whileOpen;
+    p.propertiesUser = [&](PropertiesDialog& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("SystemTray"))->click();
+        whileOpen = p.tray.calls;
+        dialog.cancelClicked();
+    };
+    p.app->commands()->ShowProperties();
+
+    QCOMPARE(whileOpen, (QStringList{"add", "remove"}));
+    QCOMPARE(p.tray.calls, (QStringList{"add", "remove", "add"}));
+    QVERIFY(p.app->settings().isOn(Option::SystemTray));
+    QVERIFY(p.app->commands()->menus().zelkorSystemTray->isChecked());
 }
 
 QTEST_MAIN(TrayIconTest)
