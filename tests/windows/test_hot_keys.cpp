@@ -1,11 +1,13 @@
 // The hot keys on a running program over fakes: each key and modifier in each state of the
 // windows, against what the user then sees.
 #include <QDir>
+#include <QListView>
 #include <QtTest>
 
 #include "ProgramFixture.h"
 #include "SeenProgram.h"
 #include "platform/desktop/VirtualKeys.h"
+#include "windows/FindDialog.h"
 #include "windows/Help.h"
 
 using namespace zelkor;
@@ -32,6 +34,7 @@ private slots:
     void eachKeyInEachState_data();
     void eachKeyInEachState();
     void keysPressedInTheHelpWindowAreHotKeys();
+    void escInTheResultsListActsTwice();
 };
 
 void HotKeysTest::eachKeyInEachState_data() {
@@ -144,6 +147,22 @@ void HotKeysTest::keysPressedInTheHelpWindowAreHotKeys() {
     QTest::keyClick(help, Qt::Key_Escape);
     QVERIFY(!help->isVisible());
     QCOMPARE(help->windowTitle(), QStringLiteral("Help"));
+}
+
+// The window's preview closes the Help window; the list's own call then hides the results and
+// clears the search text.
+void HotKeysTest::escInTheResultsListActsTwice() {
+    Program p;
+    p.write("dir.dat", "\"c:\\zebra\"\r\n\"c:\\zebra\\fish\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\nSystemTray=False\r\n");
+    p.start();
+    QVERIFY(QTest::qWaitForWindowActive(&p.bar()));
+    p.typeInBar(QStringLiteral("zebra"));
+    p.app->commands()->ShowHelp();
+    auto* list = p.app->findDialog()->findChild<QListView*>(QStringLiteral("FindBox"));
+    QTest::keyClick(list, Qt::Key_Escape);
+
+    QTRY_COMPARE(seen(p), (QStringList{"bar", "text=", "focus in search", "paths=2"}));
 }
 
 QTEST_MAIN(HotKeysTest)
