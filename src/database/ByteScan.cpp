@@ -133,9 +133,37 @@ __attribute__((target("avx2"))) ByteMarks avx2Marks(const char* bytes, std::uint
     }
     return marks;
 }
+
+__attribute__((target("avx2"))) std::uint64_t avx2AnyOf(const char* bytes,
+                                                        std::span<const std::uint8_t> values) {
+    std::uint64_t marks = 0;
+    for (int half = 0; half < 2; ++half) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * half));
+        __m256i any = _mm256_setzero_si256();
+        for (std::uint8_t v : values)
+            any =
+                _mm256_or_si256(any, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(v))));
+        marks |= std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(any)))
+                 << (32 * half);
+    }
+    return marks;
+}
 #endif
 
 }  // namespace
+
+std::uint64_t markAnyOf(const char* bytes, std::span<const std::uint8_t> values) {
+#if defined(__x86_64__)
+    if (kHaveAvx2)
+        return avx2AnyOf(bytes, values);
+#endif
+    std::uint64_t marks = 0;
+    for (int i = 0; i < 64; ++i)
+        if (std::find(values.begin(), values.end(), static_cast<std::uint8_t>(bytes[i])) !=
+            values.end())
+            marks |= std::uint64_t(1) << i;
+    return marks;
+}
 
 ByteMarks markBytes(const char* bytes, std::uint8_t highFrom) {
 #if defined(__x86_64__)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace zelkor {
 
@@ -40,5 +41,8 @@ struct ByteMarks {
     std::uint64_t highs;
 };
 ByteMarks markBytes(const char* bytes, std::uint8_t highFrom);
+
+// Where the 64 bytes from `bytes` hold one of `values` (at most 8 of them): bit i for byte i.
+std::uint64_t markAnyOf(const char* bytes, std::span<const std::uint8_t> values);
 
 }  // namespace zelkor

@@ -1,11 +1,14 @@
 #include "database/Matcher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "database/ByteScan.h"
 #include "database/CaseFold.h"
+#include "database/DataFile.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"
 #include "database/PathParts.h"
@@ -163,6 +166,206 @@ void matchEmptyTerm(const Scan& s, std::size_t first, std::size_t last,
     }
 }
 
+// The in-place search of a mapped data file's lines (see searchInPlace).
+class InPlaceScan {
+public:
+    InPlaceScan(const MappedDataFile& file, std::string_view term, MatchMode mode,
+                const DriveTable& drives, const Anchors& anchors)
+        : bytes_(file.bytes()),
+          readable_(file.size() + PathList::kPadding),
+          term_(term),
+          mode_(mode),
+          drives_(drives),
+          anchors_(anchors) {}
+
+    // A path found, as its first byte and length in the file.
+    struct Hit {
+        std::uint32_t at;
+        std::uint32_t size;
+    };
+
+    // Appends the hits of the lines [begin, end) in file order, and counts them in `total`;
+    // false when one of the lines it has to look at is not of the writer's form, or when
+    // `total` passes `limit`.
+    bool scan(std::size_t begin, std::size_t end, std::vector<Hit>& hits,
+              std::atomic<std::size_t>& total, std::size_t limit) const {
+        // Chunks small enough that the second look at their bytes finds them in the cache.
+        constexpr std::size_t kChunk = 64 * 1024;
+        std::vector<Hit> uneven;
+        for (std::size_t from = begin; from < end;) {
+            std::size_t to = std::min(end, from + kChunk);
+            if (to < end)
+                to = lineEndAfter(to - 1) + 1;
+            const std::size_t before = hits.size();
+            uneven.clear();
+            if (!scanAnchors(from, to, hits) || !scanUneven(from, to, uneven))
+                return false;
+            if (!uneven.empty()) {
+                hits.insert(hits.end(), uneven.begin(), uneven.end());
+                std::inplace_merge(hits.begin() + static_cast<std::ptrdiff_t>(before),
+                                   hits.end() - static_cast<std::ptrdiff_t>(uneven.size()),
+                                   hits.end(), [](Hit a, Hit b) { return a.at < b.at; });
+            }
+            if ((total += hits.size() - before) > limit)
+                return false;
+            from = to;
+        }
+        return true;
+    }
+
+private:
+    struct Line {
+        std::size_t pathBegin;
+        std::size_t pathEnd;
+        std::size_t lineFeed;
+    };
+
+    std::size_t lineEndAfter(std::size_t at) const {
+        return static_cast<std::size_t>(
+            static_cast<const char*>(std::memchr(bytes_ + at, '\n', readable_ - at)) - bytes_);
+    }
+
+    // The line that holds byte `at`, in [begin, ...): nothing when it is not `"path"` and CR LF
+    // or LF, with a path of no double quote or CR.
+    std::optional<Line> lineAt(std::size_t begin, std::size_t at) const {
+        const void* before = at > begin ? memrchr(bytes_ + begin, '\n', at - begin) : nullptr;
+        const std::size_t lineBegin =
+            before ? static_cast<std::size_t>(static_cast<const char*>(before) - bytes_) + 1
+                   : begin;
+        const std::size_t lineFeed = lineEndAfter(at);
+        if (lineFeed < lineBegin + 3)  // too short for a quoted path
+            return std::nullopt;
+        std::size_t close = lineFeed - 1;
+        if (close > lineBegin && bytes_[close] == '\r')
+            --close;
+        if (bytes_[lineBegin] != '"' || close <= lineBegin + 1 || bytes_[close] != '"')
+            return std::nullopt;
+        const char* path = bytes_ + lineBegin + 1;
+        const std::size_t size = close - lineBegin - 1;
+        if (std::memchr(path, '"', size) || std::memchr(path, '\r', size))
+            return std::nullopt;
+        return Line{lineBegin + 1, close, lineFeed};
+    }
+
+    bool unevenPath(const Line& line) const {
+        return !foldKeepsLayout({bytes_ + line.pathBegin, line.pathEnd - line.pathBegin});
+    }
+
+    bool scanAnchors(std::size_t begin, std::size_t end, std::vector<Hit>& hits) const {
+        std::size_t p = begin;
+        while ((p = nextCandidate(bytes_, p, end, readable_, anchors_)) < end) {
+            const auto line = lineAt(begin, p);
+            if (!line)
+                return false;
+            if (p < line->pathBegin || p >= line->pathEnd) {
+                ++p;
+                continue;
+            }
+            if (!onPresentDrive({bytes_ + line->pathBegin, 1}, drives_)) {
+                p = line->lineFeed + 1;
+                continue;
+            }
+            if (!foldsTo(bytes_, p, line->pathEnd, term_)) {
+                ++p;
+                continue;
+            }
+            if (mode_ != MatchMode::Loose) {
+                const void* slash = memrchr(bytes_ + p, '\\', line->pathEnd - p);
+                if (slash) {
+                    p = static_cast<std::size_t>(static_cast<const char*>(slash) - bytes_) + 1;
+                    continue;
+                }
+                if (mode_ == MatchMode::Absolute && p > line->pathBegin && bytes_[p - 1] != '\\') {
+                    p = line->lineFeed + 1;
+                    continue;
+                }
+            }
+            if (!unevenPath(*line))  // uneven paths are the other scan's
+                hits.push_back(hitOf(*line));
+            p = line->lineFeed + 1;
+        }
+        return true;
+    }
+
+    // Paths of uneven folding, folded one by one.
+    bool scanUneven(std::size_t begin, std::size_t end, std::vector<Hit>& hits) const {
+        std::string folded;
+        std::size_t next = begin;  // the bytes before it are looked at
+        for (std::size_t base = begin; base < end; base += 64) {
+            if (next >= base + 64)
+                continue;
+            std::uint64_t leads = markAnyOf(bytes_ + base, kUnevenFoldLeads);
+            if (end - base < 64)
+                leads &= (std::uint64_t(1) << (end - base)) - 1;
+            if (next > base)
+                leads &= ~std::uint64_t(0) << (next - base);
+            while (leads != 0) {
+                const std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(leads));
+                leads &= leads - 1;
+                const auto line = lineAt(begin, at);
+                if (!line)
+                    return false;
+                const std::string_view path(bytes_ + line->pathBegin,
+                                            line->pathEnd - line->pathBegin);
+                if (onPresentDrive(path, drives_) && holdsFoldedAscii(path, asciiRun_) &&
+                    unevenPath(*line)) {
+                    folded.clear();
+                    appendCaseFolded(path, folded);
+                    if (matchesFolded(folded, term_, mode_))
+                        hits.push_back(hitOf(*line));
+                }
+                next = line->lineFeed + 1;  // on to the next line
+                if (next >= base + 64)
+                    break;
+                leads &= ~std::uint64_t(0) << (next - base);
+            }
+        }
+        return true;
+    }
+
+    // Only U+017F and U+212A fold into ASCII ("s" and "k"): a run of the folded term's other
+    // ASCII bytes stands in the raw path as it is, but for case.
+    static std::string_view longestAsciiRun(std::string_view term) {
+        std::string_view longest;
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i <= term.size(); ++i) {
+            const bool inRun = i < term.size() && static_cast<unsigned char>(term[i]) < 0x80 &&
+                               term[i] != 's' && term[i] != 'k';
+            if (inRun)
+                continue;
+            if (i - begin > longest.size())
+                longest = term.substr(begin, i - begin);
+            begin = i + 1;
+        }
+        return longest;
+    }
+
+    static bool holdsFoldedAscii(std::string_view path, std::string_view run) {
+        if (run.size() > path.size())
+            return false;
+        for (std::size_t i = 0; i + run.size() <= path.size(); ++i) {
+            std::size_t j = 0;
+            while (j < run.size() && foldAscii(path[i + j]) == run[j]) ++j;
+            if (j == run.size())
+                return true;
+        }
+        return false;
+    }
+
+    static Hit hitOf(const Line& line) {
+        return {static_cast<std::uint32_t>(line.pathBegin),
+                static_cast<std::uint32_t>(line.pathEnd - line.pathBegin)};
+    }
+
+    const char* bytes_;
+    std::size_t readable_;
+    std::string_view term_;
+    MatchMode mode_;
+    const DriveTable& drives_;
+    const Anchors& anchors_;
+    std::string_view asciiRun_;  // of the term, in every path that can match
+};
+
 }  // namespace
 
 bool lastPartContains(std::string_view path, std::string_view foldedText) {
@@ -222,6 +425,39 @@ void matchTerm(const PathList& list, std::string_view foldedTerm, MatchMode mode
     });
     for (std::size_t part = 0; part < parts; ++part)
         hits.insert(hits.end(), found[part].begin(), found[part].end());
+}
+
+bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, MatchMode mode,
+                   const DriveTable& drives, std::size_t limit, PathList& found) {
+    // A path of a line of another form may hold a double quote.
+    if (foldedTerm.find('"') != std::string_view::npos)
+        return false;
+    // No path holds a line end, and no last part a backslash.
+    if (foldedTerm.find_first_of("\r\n") != std::string_view::npos ||
+        (mode != MatchMode::Loose && foldedTerm.find('\\') != std::string_view::npos))
+        return true;
+    Anchors anchors{};
+    if (foldedTerm.empty() || !chooseAnchors(foldedTerm, mode, '"', anchors))
+        return false;
+
+    const InPlaceScan scan(file, foldedTerm, mode, drives, anchors);
+    const std::size_t size = file.size();
+    const std::size_t parts = partsFor(size, std::size_t(1) << 20);
+    std::vector<std::vector<InPlaceScan::Hit>> hits(parts);
+    std::atomic<bool> failed{false};
+    std::atomic<std::size_t> total{0};
+    runParts(parts, [&](std::size_t k) {
+        const std::size_t begin = file.lineStartFrom(size * k / parts);
+        const std::size_t end = file.lineStartFrom(size * (k + 1) / parts);
+        file.prefault(begin, end);
+        if (!scan.scan(begin, end, hits[k], total, limit))
+            failed = true;
+    });
+    if (failed)
+        return false;
+    for (const auto& part : hits)
+        for (const InPlaceScan::Hit& hit : part) found.append({file.bytes() + hit.at, hit.size});
+    return true;
 }
 
 }  // namespace zelkor
