@@ -1,6 +1,7 @@
 #include "database/ByteScan.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -9,6 +10,15 @@
 namespace zelkor {
 
 namespace {
+
+std::size_t scalarAnyOf(const char* bytes, std::size_t from, std::size_t to,
+                        std::span<const std::uint8_t> values) {
+    for (std::size_t p = from; p < to; ++p)
+        if (std::find(values.begin(), values.end(), static_cast<std::uint8_t>(bytes[p])) !=
+            values.end())
+            return p;
+    return to;
+}
 
 bool matchesAt(const char* bytes, std::size_t p, const Anchor& a) {
     return (static_cast<std::uint8_t>(bytes[p + a.at]) | a.mask) == a.value;
@@ -134,35 +144,36 @@ __attribute__((target("avx2"))) ByteMarks avx2Marks(const char* bytes, std::uint
     return marks;
 }
 
-__attribute__((target("avx2"))) std::uint64_t avx2AnyOf(const char* bytes,
-                                                        std::span<const std::uint8_t> values) {
-    std::uint64_t marks = 0;
-    for (int half = 0; half < 2; ++half) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * half));
-        __m256i any = _mm256_setzero_si256();
-        for (std::uint8_t v : values)
-            any =
-                _mm256_or_si256(any, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(v))));
-        marks |= std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(any)))
-                 << (32 * half);
+__attribute__((target("avx2"))) std::size_t avx2AnyOf(const char* bytes, std::size_t from,
+                                                      std::size_t to,
+                                                      std::span<const std::uint8_t> values) {
+    __m256i wanted[kMaxAnyOf];
+    for (std::size_t v = 0; v < values.size(); ++v)
+        wanted[v] = _mm256_set1_epi8(static_cast<char>(values[v]));
+    std::size_t p = from;
+    for (; p + 32 <= to; p += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p));
+        __m256i any = _mm256_cmpeq_epi8(x, wanted[0]);
+        for (std::size_t v = 1; v < values.size(); ++v)
+            any = _mm256_or_si256(any, _mm256_cmpeq_epi8(x, wanted[v]));
+        if (const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(any)))
+            return p + static_cast<std::size_t>(__builtin_ctz(mask));
     }
-    return marks;
+    return scalarAnyOf(bytes, p, to, values);
 }
 #endif
 
 }  // namespace
 
-std::uint64_t markAnyOf(const char* bytes, std::span<const std::uint8_t> values) {
+std::size_t nextAnyOf(const char* bytes, std::size_t from, std::size_t to,
+                      std::span<const std::uint8_t> values) {
+    if (values.empty() || values.size() > kMaxAnyOf)
+        throw std::invalid_argument("nextAnyOf takes 1 to 8 values");
 #if defined(__x86_64__)
     if (kHaveAvx2)
-        return avx2AnyOf(bytes, values);
+        return avx2AnyOf(bytes, from, to, values);
 #endif
-    std::uint64_t marks = 0;
-    for (int i = 0; i < 64; ++i)
-        if (std::find(values.begin(), values.end(), static_cast<std::uint8_t>(bytes[i])) !=
-            values.end())
-            marks |= std::uint64_t(1) << i;
-    return marks;
+    return scalarAnyOf(bytes, from, to, values);
 }
 
 ByteMarks markBytes(const char* bytes, std::uint8_t highFrom) {

@@ -42,7 +42,10 @@ struct ByteMarks {
 };
 ByteMarks markBytes(const char* bytes, std::uint8_t highFrom);
 
-// Where the 64 bytes from `bytes` hold one of `values` (at most 8 of them): bit i for byte i.
-std::uint64_t markAnyOf(const char* bytes, std::span<const std::uint8_t> values);
+// The first position in [from, to) that holds one of `values` (1 to kMaxAnyOf of them), else
+// `to`. Reads nothing past `to`.
+constexpr std::size_t kMaxAnyOf = 8;
+std::size_t nextAnyOf(const char* bytes, std::size_t from, std::size_t to,
+                      std::span<const std::uint8_t> values);
 
 }  // namespace zelkor

@@ -166,51 +166,87 @@ void matchEmptyTerm(const Scan& s, std::size_t first, std::size_t last,
     }
 }
 
-// The in-place search of a mapped data file's lines (see searchInPlace).
+// Only U+017F and U+212A fold into ASCII ("s" and "k"), so a run of the folded term's other
+// ASCII bytes stands in every raw path that can match, as it is but for case: even in a path
+// whose folding changes its layout.
+std::string_view longestAsciiRun(std::string_view term) {
+    std::string_view longest;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= term.size(); ++i) {
+        const bool inRun = i < term.size() && static_cast<unsigned char>(term[i]) < 0x80 &&
+                           term[i] != 's' && term[i] != 'k';
+        if (inRun)
+            continue;
+        if (i - begin > longest.size())
+            longest = term.substr(begin, i - begin);
+        begin = i + 1;
+    }
+    return longest;
+}
+
+// The in-place search of a mapped data file's lines (see searchInPlace): one scan for the
+// places where the term's ASCII run stands, and a look at the line of each.
 class InPlaceScan {
 public:
-    InPlaceScan(const MappedDataFile& file, std::string_view term, MatchMode mode,
-                const DriveTable& drives, const Anchors& anchors)
-        : bytes_(file.bytes()),
-          readable_(file.size() + PathList::kPadding),
-          term_(term),
-          mode_(mode),
-          drives_(drives),
-          anchors_(anchors) {}
-
     // A path found, as its first byte and length in the file.
     struct Hit {
         std::uint32_t at;
         std::uint32_t size;
     };
 
+    InPlaceScan(const MappedDataFile& file, std::string_view term, MatchMode mode,
+                const DriveTable& drives, std::string_view run)
+        : bytes_(file.bytes()),
+          readable_(file.size() + PathList::kPadding),
+          term_(term),
+          mode_(mode),
+          drives_(drives),
+          runOffset_(static_cast<std::size_t>(run.data() - term.data())),
+          anchors_{anchorFor(0, run.front()), anchorFor(run.size() - 1, run.back())} {}
+
     // Appends the hits of the lines [begin, end) in file order, and counts them in `total`;
     // false when one of the lines it has to look at is not of the writer's form, or when
     // `total` passes `limit`.
     bool scan(std::size_t begin, std::size_t end, std::vector<Hit>& hits,
               std::atomic<std::size_t>& total, std::size_t limit) const {
-        // Chunks small enough that the second look at their bytes finds them in the cache.
-        constexpr std::size_t kChunk = 64 * 1024;
-        std::vector<Hit> uneven;
-        for (std::size_t from = begin; from < end;) {
-            std::size_t to = std::min(end, from + kChunk);
-            if (to < end)
-                to = lineEndAfter(to - 1) + 1;
-            const std::size_t before = hits.size();
-            uneven.clear();
-            if (!scanAnchors(from, to, hits) || !scanUneven(from, to, uneven))
-                return false;
-            if (!uneven.empty()) {
-                hits.insert(hits.end(), uneven.begin(), uneven.end());
-                std::inplace_merge(hits.begin() + static_cast<std::ptrdiff_t>(before),
-                                   hits.end() - static_cast<std::ptrdiff_t>(uneven.size()),
-                                   hits.end(), [](Hit a, Hit b) { return a.at < b.at; });
+        constexpr std::size_t kCountEvery = 4096;
+        std::string folded;
+        std::size_t p = begin;  // where the run may stand
+        while ((p = nextCandidate(bytes_, p, end, readable_, anchors_)) < end) {
+            if (!runAt(p)) {
+                ++p;
+                continue;
             }
-            if ((total += hits.size() - before) > limit)
+            const auto line = lineAt(begin, p);
+            if (!line)
                 return false;
-            from = to;
+            if (p < line->pathBegin || p >= line->pathEnd) {
+                ++p;
+                continue;
+            }
+            const std::string_view path(bytes_ + line->pathBegin, line->pathEnd - line->pathBegin);
+            bool hit = false;
+            if (!onPresentDrive(path, drives_)) {
+                // on to the next line
+            } else if (!foldKeepsLayout(path)) {
+                folded.clear();
+                appendCaseFolded(path, folded);
+                hit = matchesFolded(folded, term_, mode_);
+            } else if (p - line->pathBegin < runOffset_ || !evenMatchAt(*line, p - runOffset_)) {
+                ++p;
+                continue;
+            } else {
+                hit = true;
+            }
+            if (hit) {
+                hits.push_back({static_cast<std::uint32_t>(line->pathBegin),
+                                static_cast<std::uint32_t>(path.size())});
+                if (hits.size() % kCountEvery == 0 && (total += kCountEvery) > limit)
+                    return false;
+            }
+            p = line->lineFeed + 1;
         }
-        return true;
+        return (total += hits.size() % kCountEvery) <= limit;
     }
 
 private:
@@ -236,7 +272,7 @@ private:
         if (lineFeed < lineBegin + 3)  // too short for a quoted path
             return std::nullopt;
         std::size_t close = lineFeed - 1;
-        if (close > lineBegin && bytes_[close] == '\r')
+        if (bytes_[close] == '\r')
             --close;
         if (bytes_[lineBegin] != '"' || close <= lineBegin + 1 || bytes_[close] != '"')
             return std::nullopt;
@@ -247,114 +283,25 @@ private:
         return Line{lineBegin + 1, close, lineFeed};
     }
 
-    bool unevenPath(const Line& line) const {
-        return !foldKeepsLayout({bytes_ + line.pathBegin, line.pathEnd - line.pathBegin});
-    }
-
-    bool scanAnchors(std::size_t begin, std::size_t end, std::vector<Hit>& hits) const {
-        std::size_t p = begin;
-        while ((p = nextCandidate(bytes_, p, end, readable_, anchors_)) < end) {
-            const auto line = lineAt(begin, p);
-            if (!line)
-                return false;
-            if (p < line->pathBegin || p >= line->pathEnd) {
-                ++p;
-                continue;
-            }
-            if (!onPresentDrive({bytes_ + line->pathBegin, 1}, drives_)) {
-                p = line->lineFeed + 1;
-                continue;
-            }
-            if (!foldsTo(bytes_, p, line->pathEnd, term_)) {
-                ++p;
-                continue;
-            }
-            if (mode_ != MatchMode::Loose) {
-                const void* slash = memrchr(bytes_ + p, '\\', line->pathEnd - p);
-                if (slash) {
-                    p = static_cast<std::size_t>(static_cast<const char*>(slash) - bytes_) + 1;
-                    continue;
-                }
-                if (mode_ == MatchMode::Absolute && p > line->pathBegin && bytes_[p - 1] != '\\') {
-                    p = line->lineFeed + 1;
-                    continue;
-                }
-            }
-            if (!unevenPath(*line))  // uneven paths are the other scan's
-                hits.push_back(hitOf(*line));
-            p = line->lineFeed + 1;
-        }
-        return true;
-    }
-
-    // Paths of uneven folding, folded one by one.
-    bool scanUneven(std::size_t begin, std::size_t end, std::vector<Hit>& hits) const {
-        std::string folded;
-        std::size_t next = begin;  // the bytes before it are looked at
-        for (std::size_t base = begin; base < end; base += 64) {
-            if (next >= base + 64)
-                continue;
-            std::uint64_t leads = markAnyOf(bytes_ + base, kUnevenFoldLeads);
-            if (end - base < 64)
-                leads &= (std::uint64_t(1) << (end - base)) - 1;
-            if (next > base)
-                leads &= ~std::uint64_t(0) << (next - base);
-            while (leads != 0) {
-                const std::size_t at = base + static_cast<std::size_t>(__builtin_ctzll(leads));
-                leads &= leads - 1;
-                const auto line = lineAt(begin, at);
-                if (!line)
-                    return false;
-                const std::string_view path(bytes_ + line->pathBegin,
-                                            line->pathEnd - line->pathBegin);
-                if (onPresentDrive(path, drives_) && holdsFoldedAscii(path, asciiRun_) &&
-                    unevenPath(*line)) {
-                    folded.clear();
-                    appendCaseFolded(path, folded);
-                    if (matchesFolded(folded, term_, mode_))
-                        hits.push_back(hitOf(*line));
-                }
-                next = line->lineFeed + 1;  // on to the next line
-                if (next >= base + 64)
-                    break;
-                leads &= ~std::uint64_t(0) << (next - base);
-            }
-        }
-        return true;
-    }
-
-    // Only U+017F and U+212A fold into ASCII ("s" and "k"): a run of the folded term's other
-    // ASCII bytes stands in the raw path as it is, but for case.
-    static std::string_view longestAsciiRun(std::string_view term) {
-        std::string_view longest;
-        std::size_t begin = 0;
-        for (std::size_t i = 0; i <= term.size(); ++i) {
-            const bool inRun = i < term.size() && static_cast<unsigned char>(term[i]) < 0x80 &&
-                               term[i] != 's' && term[i] != 'k';
-            if (inRun)
-                continue;
-            if (i - begin > longest.size())
-                longest = term.substr(begin, i - begin);
-            begin = i + 1;
-        }
-        return longest;
-    }
-
-    static bool holdsFoldedAscii(std::string_view path, std::string_view run) {
-        if (run.size() > path.size())
+    bool runAt(std::size_t p) const {
+        if (p + run_.size() > readable_)
             return false;
-        for (std::size_t i = 0; i + run.size() <= path.size(); ++i) {
-            std::size_t j = 0;
-            while (j < run.size() && foldAscii(path[i + j]) == run[j]) ++j;
-            if (j == run.size())
-                return true;
-        }
-        return false;
+        for (std::size_t j = 0; j < run_.size(); ++j)
+            if (foldAscii(bytes_[p + j]) != run_[j])
+                return false;
+        return true;
     }
 
-    static Hit hitOf(const Line& line) {
-        return {static_cast<std::uint32_t>(line.pathBegin),
-                static_cast<std::uint32_t>(line.pathEnd - line.pathBegin)};
+    // Whether the term matches at `q` in a path whose folding keeps its layout.
+    bool evenMatchAt(const Line& line, std::size_t q) const {
+        if (!foldsTo(bytes_, q, line.pathEnd, term_))
+            return false;
+        if (mode_ == MatchMode::Loose)
+            return true;
+        if (memrchr(bytes_ + q, '\\', line.pathEnd - q))  // not within the last part
+            return false;
+        return mode_ == MatchMode::Strict ||
+               ((q == line.pathBegin || bytes_[q - 1] == '\\') && q + term_.size() == line.pathEnd);
     }
 
     const char* bytes_;
@@ -362,8 +309,9 @@ private:
     std::string_view term_;
     MatchMode mode_;
     const DriveTable& drives_;
-    const Anchors& anchors_;
-    std::string_view asciiRun_;  // of the term, in every path that can match
+    std::string_view run_;   // of the term's ASCII bytes that stand in its paths as they are
+    std::size_t runOffset_;  // of the run in the term
+    Anchors anchors_;        // the run's first and last bytes
 };
 
 }  // namespace
@@ -436,11 +384,11 @@ bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, Matc
     if (foldedTerm.find_first_of("\r\n") != std::string_view::npos ||
         (mode != MatchMode::Loose && foldedTerm.find('\\') != std::string_view::npos))
         return true;
-    Anchors anchors{};
-    if (foldedTerm.empty() || !chooseAnchors(foldedTerm, mode, '"', anchors))
+    const std::string_view run = longestAsciiRun(foldedTerm);
+    if (run.empty())
         return false;
 
-    const InPlaceScan scan(file, foldedTerm, mode, drives, anchors);
+    const InPlaceScan scan(file, foldedTerm, mode, drives, run);
     const std::size_t size = file.size();
     const std::size_t parts = partsFor(size, std::size_t(1) << 20);
     std::vector<std::vector<InPlaceScan::Hit>> hits(parts);
@@ -449,7 +397,6 @@ bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, Matc
     runParts(parts, [&](std::size_t k) {
         const std::size_t begin = file.lineStartFrom(size * k / parts);
         const std::size_t end = file.lineStartFrom(size * (k + 1) / parts);
-        file.prefault(begin, end);
         if (!scan.scan(begin, end, hits[k], total, limit))
             failed = true;
     });
