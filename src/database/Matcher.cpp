@@ -12,6 +12,7 @@
 #include "database/Parallel.h"
 #include "database/PathList.h"
 #include "database/PathParts.h"
+#include "platform/LargeBuffer.h"
 
 namespace zelkor {
 
@@ -192,6 +193,7 @@ public:
     struct Hit {
         std::uint32_t at;
         std::uint32_t size;
+        bool uneven;  // its folding changes its layout
     };
 
     InPlaceScan(const MappedDataFile& file, std::string_view term, MatchMode mode,
@@ -226,9 +228,10 @@ public:
             }
             const std::string_view path(bytes_ + line->pathBegin, line->pathEnd - line->pathBegin);
             bool hit = false;
+            const bool uneven = !foldKeepsLayout(path);
             if (!onPresentDrive(path, drives_)) {
                 // on to the next line
-            } else if (!foldKeepsLayout(path)) {
+            } else if (uneven) {
                 folded.clear();
                 appendCaseFolded(path, folded);
                 hit = matchesFolded(folded, term_, mode_);
@@ -240,7 +243,7 @@ public:
             }
             if (hit) {
                 hits.push_back({static_cast<std::uint32_t>(line->pathBegin),
-                                static_cast<std::uint32_t>(path.size())});
+                                static_cast<std::uint32_t>(path.size()), uneven});
                 if (hits.size() % kCountEvery == 0 && (total += kCountEvery) > limit)
                     return false;
             }
@@ -402,8 +405,41 @@ bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, Matc
     });
     if (failed)
         return false;
-    for (const auto& part : hits)
-        for (const InPlaceScan::Hit& hit : part) found.append({file.bytes() + hit.at, hit.size});
+
+    // The found paths, copied side by side in parts into a list's arena.
+    std::vector<std::size_t> firstByte(parts + 1, 0), firstIndex(parts + 1, 0);
+    for (std::size_t k = 0; k < parts; ++k) {
+        std::size_t bytes = 0;
+        for (const InPlaceScan::Hit& hit : hits[k]) bytes += hit.size + 1;
+        firstByte[k + 1] = firstByte[k] + bytes;
+        firstIndex[k + 1] = firstIndex[k] + hits[k].size();
+    }
+    LargeBuffer arena(firstByte[parts] + PathList::kPadding);
+    std::vector<std::uint32_t> offsets(firstIndex[parts] + 1);
+    std::vector<std::vector<std::uint32_t>> unevenIn(parts);
+    runParts(parts, [&](std::size_t k) {
+        char* out = arena.data() + firstByte[k];
+        std::size_t index = firstIndex[k];
+        for (const InPlaceScan::Hit& hit : hits[k]) {
+            offsets[index] = static_cast<std::uint32_t>(out - arena.data());
+            std::memcpy(out, file.bytes() + hit.at, hit.size);
+            out[hit.size] = '\n';
+            out += hit.size + 1;
+            if (hit.uneven)
+                unevenIn[k].push_back(static_cast<std::uint32_t>(index));
+            ++index;
+        }
+    });
+    offsets.back() = static_cast<std::uint32_t>(firstByte[parts]);
+    std::memset(arena.data() + firstByte[parts], 0, PathList::kPadding);
+    std::vector<std::uint32_t> unevenFolds;
+    for (const auto& part : unevenIn)
+        unevenFolds.insert(unevenFolds.end(), part.begin(), part.end());
+    PathList list = PathList::adopt(std::move(arena), std::move(offsets), std::move(unevenFolds));
+    if (found.empty())
+        found = std::move(list);
+    else
+        found.append(list);
     return true;
 }
 
