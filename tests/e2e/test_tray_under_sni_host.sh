@@ -2,7 +2,8 @@
 # The tray icon as a StatusNotifierItem over D-Bus, in a real host from Debian
 # (gtk-sni-tray-standalone, with its own watcher) under openbox: the icon is shown, a click on
 # it hides the bar and brings it back with the focus, the host's menu offers UnHide for a
-# hidden bar, and Alt+X ends the program.
+# hidden bar, the bar's menu button still opens the program's own menu, and Alt+X ends the
+# program.
 set -euo pipefail
 
 : "${ZELKOR:?path of the zelkor binary}"
@@ -62,6 +63,14 @@ xdotool mousemove 1266 15 click 3
 sleep 1
 xdotool key Down Down Down Return
 wait_for 15 bar_shown || fail "UnHide in the host's menu did not bring the bar back"
+
+# The menu handed to the host still opens from the bar's menu button.
+geometry_of "$bar"
+xdotool mousemove $((X + WIDTH - 8)) $((Y + HEIGHT / 2)) click 1
+wait_for 15 has_windows "$pid" 2 || fail "the bar's menu button opened no menu"
+xdotool key Escape
+bar_alone() { (($(window_count_of "$pid") == 1)); }
+wait_for 15 bar_alone || fail "Esc did not close the menu"
 
 xdotool key alt+x
 wait_for 15 bash -c "! kill -0 $pid 2>/dev/null" || fail "Alt+X did not end the program"
