@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The tray icon as a StatusNotifierItem over D-Bus, in a real host from Debian
-# (gtk-sni-tray-standalone, with its own watcher) under openbox: the icon is shown, a click on
-# it hides the bar and brings it back with the focus, the host's menu offers UnHide for a
-# hidden bar, the bar's menu button still opens the program's own menu, and Alt+X ends the
-# program.
+# (gtk-sni-tray-standalone, with its own watcher) under openbox: a click on the icon hides the
+# bar and brings it back with the focus, the host's menu offers UnHide for a hidden bar, a double
+# click shows a hidden bar and the Properties dialog, the bar's menu button still opens the
+# program's own menu, and Alt+X ends the program.
 set -euo pipefail
 
 : "${ZELKOR:?path of the zelkor binary}"
@@ -63,6 +63,19 @@ xdotool mousemove 1266 15 click 3
 sleep 1
 xdotool key Down Down Down Return
 wait_for 15 bar_shown || fail "UnHide in the host's menu did not bring the bar back"
+
+# The host reports both clicks of a double click alone; paired, they show a hidden bar and then
+# the Properties dialog.
+xdotool key F12
+wait_for 15 bar_hidden || fail "F12 did not hide the bar"
+sleep 0.6
+xdotool mousemove 1266 15 click --repeat 2 --delay 80 1
+properties_shown() { xdotool search --onlyvisible --name '^Properties$' >/dev/null; }
+wait_for 15 properties_shown || fail "a double click on the icon showed no Properties dialog"
+bar_shown || fail "a double click on the icon of a hidden bar left it hidden"
+xdotool key Escape
+properties_closed() { ! properties_shown; }
+wait_for 15 properties_closed || fail "Esc did not close the Properties dialog"
 
 # The menu handed to the host still opens from the bar's menu button.
 geometry_of "$bar"
