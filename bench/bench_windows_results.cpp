@@ -26,7 +26,7 @@
 #include "platform/DriveService.h"
 #include "platform/Messages.h"
 #include "platform/ProcessControl.h"
-#include "settings/MemorySettings.h"
+#include "MemorySettings.h"
 #include "windows/FindDialog.h"
 #include "windows/SearchBarAccess.h"
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what building, testing and benchmarking need on Debian 12.
+# Installs what building, testing, packaging and benchmarking need on Debian 12.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config openbox
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils dbus imagemagick
+  libxcb1-dev xvfb xauth xdotool x11-utils dbus imagemagick
+  fonts-dejavu-core fonts-dejavu-extra
+  librsvg2-bin desktop-file-utils man-db dpkg-dev file systemd
 )
 missing=()
 for p in "${packages[@]}"; do

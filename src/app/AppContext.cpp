@@ -1,50 +1,72 @@
 #include "app/AppContext.h"
 
+#include <QCursor>
 #include <QFile>
+#include <QLineEdit>
 
 #include "app/DatabaseBridges.h"
+#include "app/ProgramCommands.h"
 #include "database/TextSearch.h"
 #include "launch/Launcher.h"
 #include "platform/DriveService.h"
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/Messages.h"
 #include "platform/ProcessControl.h"
+#include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
-#include "platform/desktop/ScreenMetrics.h"
-#include "settings/SettingsFile.h"
+#include "platform/desktop/KeyPress.h"
+#include "platform/desktop/TrayIcon.h"
+#include "settings/IniSettings.h"
 #include "windows/FindDialog.h"
+#include "windows/PropertiesDialog.h"
 #include "windows/SearchBarRebuildWindows.h"
+#include "windows/WindowPlacement.h"
 
 namespace zelkor {
 
-AppContext::AppContext(PlatformServices platform) : platform_(platform) {}
+namespace {
+
+// A desktop that is still starting may put up its notification area a little after the program.
+constexpr int kTrayHostWaitMs = 3000;
+
+const QString kNoticesFile = QStringLiteral("notices.ini");
+const QString kNoticesSection = QStringLiteral("Shown");
+const QString kNoTrayNotice = QStringLiteral("NoSystemTrayForS");
+
+}  // namespace
+
+AppContext::AppContext(PlatformServices platform)
+    : platform_(platform), screen_(platform.screen), ini_(platform.messages) {}
 
 AppContext::~AppContext() = default;
 
-void AppContext::StartUp() {
+void AppContext::StartUp(const QString& argumentText) {
     values_.StartingUp = true;
     if (!platform_.instanceLock.tryAcquire()) {
-        platform_.messages.show(QStringLiteral("Already Running Zelkor!"));
+        // Without a notification area a hidden bar has no way back but this one.
+        if (!platform_.channel.askToBringBackBar())
+            platform_.messages.show(QStringLiteral("Already Running Zelkor!"));
         platform_.process.endProcess(0);
         return;
     }
     values_.WindowsDir = programFolder();
     values_.AppVersion = appVersion();
-
-    settings_ = readSettingsFile(kSettingsFileName, values_.WindowsDir,
-                                 platform_.drives.driveListEntries());
+    screen_.InitScreenMetrics();
+    ini_.AppName(kSettingsSection);
+    ini_.FileName(kSettingsFileName);
     createObjects();
-    // The bar's title, letters and topmost state follow the loaded settings.
-    if (settings_.isOn(Option::TitleBar))
-        mainDialog_->ToggleTB();
-    else
-        mainDialog_->Invalidate();
-    placeBarAtDefault();
+    // Loading the form loads the settings: the click reactions of the check boxes it changes
+    // bring the bar's title, letters and topmost state in line, and the bar and the results
+    // window get their stored place and size.
+    Properties();
 
     searcher_->setDatafile(settings_.dataFile());
     searcher_->LoadData();
     values_.StartingUp = false;
 
+    const bool barHidden = argumentText.toUpper() == QStringLiteral("/S") && hideAtStartUp();
+    AddTrayIcon();
     findDialog_->Invalidate();
     if (settings_.selectedDrives().isEmpty()) {
         platform_.messages.show(
@@ -52,10 +74,45 @@ void AppContext::StartUp() {
                            "properties page."));
         showPropertiesModal();
     }
-    showSearchBar();
+    platform_.channel.listen([this] { return commands_->bringBackBar(); });
+    if (!barHidden)
+        showSearchBar();
+}
+
+// Where no notification area can bring the bar back, the bar stays, and the user learns why
+// once.
+bool AppContext::hideAtStartUp() {
+    if (!platform_.tray.hostAvailable() && !platform_.tray.waitForHost(kTrayHostWaitMs)) {
+        if (readProfileString(kNoticesSection, kNoTrayNotice, {}, kNoticesFile).isEmpty()) {
+            platform_.messages.show(QStringLiteral(
+                "This desktop has no system tray to bring a hidden search bar back from, so /S "
+                "leaves it shown. Starting Zelkor! again brings a hidden search bar back."));
+            writeProfileString(kNoticesSection, kNoTrayNotice, QStringLiteral("1"), kNoticesFile);
+        }
+        return false;
+    }
+    sendKeyPress(Qt::Key_F12, mainDialog_->SearchString());
+    return true;
+}
+
+PropertiesForm& AppContext::Properties() {
+    if (!properties_) {
+        properties_ = std::make_unique<PropertiesForm>(*this);
+        properties_->DrivesList.setEntries(platform_.drives.driveListEntries());
+        ini_.PForm(properties_.get());
+        LoadIni(iniSettings());
+        properties_->DrivesChanged = false;
+    }
+    return *properties_;
+}
+
+IniSettings AppContext::iniSettings() {
+    return {
+        ini_, *properties_, *placement_, platform_.messages, platform_.process, values_.WindowsDir};
 }
 
 void AppContext::ExitApp() {
+    RemoveTrayIcon();
     platform_.process.endProcess(0);
 }
 
@@ -67,25 +124,43 @@ void AppContext::createObjects() {
     launcher_ = std::make_unique<Launcher>(settings_, platform_.starter, *this, platform_.messages,
                                            QFile::encodeName(values_.WindowsDir));
 
+    commands_ = std::make_unique<ProgramCommands>(*this, platform_.messages, platform_.popups,
+                                                  platform_.tray);
     MainDialogHooks hooks;
+    hooks.appKey = [this](int key, int mask) { commands_->AppKey(key, mask); };
+    hooks.openProgramMenu = [this] {
+        commands_->menus().openProgramMenu(ProgramMenuOpener::MenuButton, QCursor::pos());
+    };
+    hooks.markTitleBarItem = [this](bool on) { commands_->menus().zelkorTitleBar->setChecked(on); };
     hooks.placeResults = [this] {
         if (findDialog_)
             findDialog_->Invalidate();
     };
     hooks.showProperties = [this] { showPropertiesModal(); };
     hooks.exitApp = [this] { ExitApp(); };
+    hooks.checkScreen = [this] { placement_->DisplayTimerTick(); };
     mainDialog_ = std::make_unique<MainDialog>(*barSearcher_, settings_, std::move(hooks));
-    findDialog_ = std::make_unique<FindDialog>(FindDialogServices{
-        *results_, *launcher_, *mainDialog_, settings_, platform_.messages, AppKeyHook()});
+    findDialog_ = std::make_unique<FindDialog>(
+        FindDialogServices{*results_, *launcher_, *mainDialog_, settings_, platform_.messages,
+                           [this](int key, int mask) { commands_->AppKey(key, mask); }});
+    findDialog_->setResultsMenuHook([this](const QPoint& globalPos) {
+        commands_->menus().openResultsMenu(findDialog_->findDosPromptVisible(), globalPos);
+    });
+    commands_->createTrayIcon();
     // The Properties dialog does not exist yet, so a rebuild has nothing of it to hide.
-    rebuildWindows_ = std::make_unique<SearchBarRebuildWindows>(*mainDialog_, [] {});
+    rebuildWindows_ = std::make_unique<SearchBarRebuildWindows>(*mainDialog_, [this] {
+        if (propertiesDialog_)
+            propertiesDialog_->hide();
+    });
     searcher_->setRebuildWindows(rebuildWindows_.get());
-}
-
-// Where the bar stands without a stored position: its right edge on the right edge of the
-// usable screen, its top one title bar above the bottom.
-void AppContext::placeBarAtDefault() {
-    mainDialog_->move(fullScreenWidthPx() - mainDialog_->width(), fullScreenHeightPx());
+    placement_ = std::make_unique<WindowPlacement>(
+        screen_, *mainDialog_, *findDialog_,
+        PlacementSettings{[this]() -> PropertiesForm& { return Properties(); }, ini_,
+                          [this](const std::function<void()>& writesBefore) {
+                              Properties();
+                              return WriteIni(iniSettings(), writesBefore);
+                          }});
+    findDialog_->setPlacement(placement_.get());
 }
 
 void AppContext::showResults() {
@@ -102,8 +177,31 @@ void AppContext::showSearchBar() {
     focusSearchString();
 }
 
-// The Properties dialog does not exist yet: nothing to show.
-void AppContext::showPropertiesModal() {}
+void AppContext::showPropertiesModal() {
+    PropertiesForm& form = Properties();
+    if (!propertiesDialog_)
+        propertiesDialog_ = std::make_unique<PropertiesDialog>(
+            form,
+            PropertiesDialogServices{
+                platform_.messages, platform_.files, [this] { LoadIni(iniSettings()); },
+                [this] { return WriteIni(iniSettings()); },
+                [this](const QString& drives) { searcher_->UpdateAll(drives); }},
+            mainDialog_.get());
+    propertiesDialog_->exec();
+    if (propertiesDialog_ && propertiesDialog_->unloadRequested())
+        unloadProperties();
+}
+
+void AppContext::Toggle(const QString& name) {
+    if (!Properties().Toggle(name))
+        platform_.messages.show(QStringLiteral("Property Toggle Error: Contol=") + name);
+}
+
+void AppContext::unloadProperties() {
+    propertiesDialog_.reset();
+    ini_.PForm(nullptr);
+    properties_.reset();
+}
 
 void AppContext::openDirectory(const QByteArray& path) {
     launcher_->OpenDirectory(path);
@@ -115,6 +213,30 @@ void AppContext::hideResults() {
 
 void AppContext::hideSearchBar() {
     mainDialog_->hide();
+}
+
+void AppContext::UpdateTitleBar() {
+    mainDialog_->UpdateTitleBar();
+}
+
+void AppContext::ToggleTB() {
+    mainDialog_->ToggleTB();
+}
+
+void AppContext::InvalidateBar() {
+    mainDialog_->Invalidate();
+}
+
+void AppContext::AddTrayIcon() {
+    commands_->tray().AddTrayIcon();
+}
+
+void AppContext::RemoveTrayIcon() {
+    commands_->tray().RemoveTrayIcon();
+}
+
+void AppContext::markSystemTrayItem(bool checked) {
+    commands_->markSystemTrayItem(checked);
 }
 
 }  // namespace zelkor

@@ -4,22 +4,31 @@
 #include <cstdio>
 
 #include "platform/ProgramFolder.h"
-#include "settings/SettingsFile.h"
+#include "settings/IniFile.h"
+#include "settings/IniSettings.h"
 
 namespace zelkor {
 
 namespace {
 
-MemorySettings sessionSettings(LinuxDrives& drives, const CliOptions& options) {
-    MemorySettings settings =
-        readSettingsFile(kSettingsFileName, programFolder(), drives.driveListEntries());
-    // The command line's match mode, loose unless it asks otherwise.
-    settings.setOn(Option::StrictMatch, options.strict || options.absolute);
-    settings.setOn(Option::AbsoluteMatch, options.absolute);
-    return settings;
+// The settings as the program loads them, with the command line's match mode, loose unless it
+// asks otherwise.
+void loadSettings(PropertiesForm& form, MessageService& messages, LinuxDrives& drives,
+                  const CliOptions& options) {
+    form.DrivesList.setEntries(drives.driveListEntries());
+    IniFile ini(messages);
+    ini.AppName(kSettingsSection);
+    ini.FileName(kSettingsFileName);
+    ini.PForm(&form);
+    loadFormSettings(ini, form, programFolder());
+    auto set = [&](Option option, bool on) {
+        form.checkBox(option).setState(on ? CheckState::Checked : CheckState::Cleared);
+    };
+    set(Option::StrictMatch, options.strict || options.absolute);
+    set(Option::AbsoluteMatch, options.absolute);
 }
 
-QString sessionDataFile(const MemorySettings& settings, const CliOptions& options) {
+QString sessionDataFile(const PropertiesForm& settings, const CliOptions& options) {
     // A missing DataFile key reads as the default file; a present, empty one names none.
     return options.dataFile.isEmpty() ? settings.dataFile() : options.dataFile;
 }
@@ -27,10 +36,12 @@ QString sessionDataFile(const MemorySettings& settings, const CliOptions& option
 }  // namespace
 
 CliSession::CliSession(const CliOptions& options)
-    : settings_(sessionSettings(drives_, options)),
-      dataFile_(sessionDataFile(settings_, options)),
-      search_({drives_, messages_, exit_, settings_}, windows_) {
+    : search_({drives_, messages_, exit_, settings_}, windows_) {
+    loadSettings(settings_, messages_, drives_, options);
+    dataFile_ = sessionDataFile(settings_, options);
     search_.setDatafile(dataFile_);
+    ranks_.emplace(dataFile_);
+    search_.answerOnce(*ranks_);
 }
 
 bool CliSession::reportEmptyDataFile() const {

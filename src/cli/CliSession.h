@@ -4,10 +4,13 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliServices.h"
+#include "database/CachedRanks.h"
 #include "database/NoSearchWindows.h"
 #include "database/TextSearch.h"
 #include "platform/LinuxDrives.h"
-#include "settings/MemorySettings.h"
+#include "settings/IniFile.h"
+#include "settings/NoPropertiesReactions.h"
+#include "settings/PropertiesForm.h"
 
 namespace zelkor {
 
@@ -27,16 +30,18 @@ public:
 
     TextSearch& search() { return search_; }
     LinuxDrives& drives() { return drives_; }
-    const MemorySettings& settings() const { return settings_; }
+    const PropertiesForm& settings() const { return settings_; }
 
 private:
     LinuxDrives drives_;
     StandardErrorMessages messages_;
     FailureExit exit_;
-    MemorySettings settings_;
+    NoPropertiesReactions reactions_;
+    PropertiesForm settings_{reactions_};
     QString dataFile_;
     NoSearchWindows windows_;
     TextSearch search_;
+    std::optional<CachedRanks> ranks_;
 };
 
 }  // namespace zelkor

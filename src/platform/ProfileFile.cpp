@@ -165,7 +165,7 @@ bool ProfileFile::setValue(const QString& section, const QString& key, const QSt
     return true;
 }
 
-bool ProfileFile::save(QString* error) {
+bool ProfileFile::save() {
     std::optional<QString> failure;
     if (readFailure_) {
         failure = QStringLiteral("%1 could not be read (%2), so it is not overwritten")
@@ -182,8 +182,7 @@ bool ProfileFile::save(QString* error) {
         if (reason)
             failure = QStringLiteral("cannot write %1: %2").arg(path_, *reason);
     }
-    if (failure && error)
-        *error = *failure;
+    error_ = failure.value_or(QString());
     return !failure;
 }
 
@@ -213,7 +212,11 @@ bool writeProfileString(const QString& section, const QString& key, const QStrin
             *error = QStringLiteral("the value of %1 holds a line end").arg(key);
         return false;
     }
-    return file.save(error);
+    if (file.save())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 }  // namespace zelkor

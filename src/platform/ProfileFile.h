@@ -30,8 +30,9 @@ public:
     bool setValue(const QString& section, const QString& key, const QString& value);
     // Replaces the file atomically; a failure leaves it as it was. Refused when the file exists
     // but could not be read, so that a write never drops what it could not see. On failure
-    // `error`, when given, receives why ("cannot write ...: No space left on device").
-    bool save(QString* error = nullptr);
+    // errorString() says why ("cannot write ...: No space left on device").
+    bool save();
+    const QString& errorString() const { return error_; }
 
 private:
     struct Line {
@@ -50,6 +51,7 @@ private:
     std::vector<Line> lines_;
     QByteArray newLine_ = "\n";
     std::optional<QString> readFailure_;  // why an existing file could not be read
+    QString error_;
 };
 
 // Reads one value as ProfileFile::read does; a missing file gives the default.

@@ -19,6 +19,7 @@ enum class Option {
     UseExplorer,
     OptionString,
 };
+inline constexpr int kOptionCount = 11;
 
 // Check-box states: an option is on exactly when its state is Checked.
 enum class CheckState { Cleared = 0, Checked = 1, Grayed = 2 };

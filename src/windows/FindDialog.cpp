@@ -1,9 +1,11 @@
 #include "windows/FindDialog.h"
 
+#include <qdrawutil.h>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -11,10 +13,15 @@
 
 #include "launch/DirectoryOpener.h"
 #include "platform/Messages.h"
+#include "platform/desktop/NeverMinimized.h"
 #include "platform/desktop/Twips.h"
+#include "platform/desktop/UiFont.h"
 #include "settings/LiveSettings.h"
+#include "windows/DialogButton.h"
 #include "windows/EdgeResize.h"
+#include "windows/ListBoxView.h"
 #include "windows/ResultsAccess.h"
+#include "windows/ResultsPlacement.h"
 #include "windows/SearchBarAccess.h"
 #include "windows/SelectedRows.h"
 #include "windows/SelectionAcrossRemovals.h"
@@ -39,14 +46,10 @@ constexpr int kBottomMargin = 25;
 constexpr int kMinimumWidth = kOpenAllWidth + kSelectAllWidth + kDosHereWidth;
 // Sideways scrolling reaches this far beyond the list's first width, in pixels.
 constexpr int kExtentBeyondList = 200;
+// The sizable border, drawn and grabbed alike.
 constexpr int kBorderPixels = 4;
 
 const QString kMultiplePrompts = QStringLiteral("Multiple Dos Prompt Launch Not Supported");
-
-QRect twipsToPixels(int left, int top, int width, int height) {
-    return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
-                 twipsToPixelsY(height));
-}
 
 // Every entry as wide as the horizontal extent, so the list scrolls sideways that far.
 class ExtentDelegate : public QStyledItemDelegate {
@@ -73,11 +76,15 @@ bool isTypeAheadKey(int code) {
 FindDialog::FindDialog(FindDialogServices services, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       services_(std::move(services)),
-      findBox_(new QListView(this)),
-      openAll_(new QPushButton(QStringLiteral("Open &All Selected"), this)),
-      selectAll_(new QPushButton(QStringLiteral("&Select All"), this)),
-      dosHere_(new QPushButton(QStringLiteral("&Dos Prompt Here"), this)) {
+      client_(new QWidget(this)),
+      findBox_(new ListBoxView(client_)),
+      openAll_(new DialogButton(QStringLiteral("Open &All Selected"), client_)),
+      selectAll_(new DialogButton(QStringLiteral("&Select All"), client_)),
+      dosHere_(new DialogButton(QStringLiteral("&Dos Prompt Here"), client_)) {
     setObjectName(QStringLiteral("FindDialog"));
+    setFont(uiFont());
+    // Minimized, it would take with it any box over it that the program waits on.
+    keepFromMinimizing(*this);
     findBox_->setObjectName(QStringLiteral("FindBox"));
     openAll_->setObjectName(QStringLiteral("OpenAll"));
     selectAll_->setObjectName(QStringLiteral("SelectAll"));
@@ -124,9 +131,10 @@ void FindDialog::Ontop() {
         show();
 }
 
+// Against the search bar; neither shows, hides nor resizes the window.
 void FindDialog::Invalidate() {
-    // Placing the window against the search bar needs the bar's geometry, which this window
-    // is not given yet; until then it stays where the window system put it.
+    if (placement_)
+        move(placement_->resultsTopLeft(frameGeometry().size()));
 }
 
 void FindDialog::DirSelect(int LM) {
@@ -162,6 +170,9 @@ void FindDialog::Select_All() {
 
 void FindDialog::showResults() {
     show();
+    // Again once shown: a window manager that maps it anew (openbox, when its type is set on
+    // showing) may place it by its own rules.
+    Invalidate();
     raise();
     activateWindow();
     findBox_->setFocus(Qt::OtherFocusReason);
@@ -174,20 +185,32 @@ void FindDialog::showResults() {
 
 void FindDialog::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    client_->setGeometry(rect().marginsRemoved(
+        QMargins(kBorderPixels, kBorderPixels, kBorderPixels, kBorderPixels)));
     layoutControls();
 }
 
-// W and H are the window's outer size in twips; the list takes the whole width, the buttons
-// the row below it.
+// A raised frame, as a sizable window border is drawn.
+void FindDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), false, &palette().brush(QPalette::Window));
+}
+
+// W and H are the window's outer size in twips; the controls stand inside the border. The list
+// takes the whole width inside it, so that its scroll bar shows in full, the buttons the row
+// below it. Where the row with its gaps is wider than the inside, as at the first size, the gaps
+// narrow so that the last button still shows whole.
 void FindDialog::layoutControls() {
     const double W = width() * TwipsPerPixelX();
     const double H = height() * TwipsPerPixelY();
     const double listHeight = std::max(0.0, H - kButtonHeight - kButtonGap - kBottomMargin);
-    findBox_->setGeometry(0, 0, width(), twipsToPixelsY(listHeight));
+    findBox_->setGeometry(0, 0, client_->width(), twipsToPixelsY(listHeight));
 
+    const double inside = client_->width() * TwipsPerPixelX();
+    const double gap = std::clamp((inside - kMinimumWidth) / 2, 0.0, double(kButtonGap));
     const int top = twipsToPixelsY(H - kButtonHeight - kButtonGap - kBottomMargin);
-    const int selectAllLeft = kOpenAllLeft + kOpenAllWidth + kButtonGap;
-    const int dosHereLeft = selectAllLeft + kSelectAllWidth + kButtonGap;
+    const double selectAllLeft = kOpenAllLeft + kOpenAllWidth + gap;
+    const double dosHereLeft = selectAllLeft + kSelectAllWidth + gap;
     openAll_->move(twipsToPixelsX(kOpenAllLeft), top);
     selectAll_->move(twipsToPixelsX(selectAllLeft), top);
     dosHere_->move(twipsToPixelsX(dosHereLeft), top);

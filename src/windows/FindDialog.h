@@ -15,6 +15,7 @@ namespace zelkor {
 
 class DirectoryOpener;
 class LiveSettings;
+class ResultsPlacement;
 class MessageService;
 class ResultsAccess;
 class SearchBarAccess;
@@ -50,9 +51,12 @@ public:
     // Whether the results menu offers its terminal command; it follows the DosHere button.
     bool findDosPromptVisible() const { return findDosPromptVisible_; }
     void setResultsMenuHook(ResultsMenuHook hook) { resultsMenu_ = std::move(hook); }
+    // Where Invalidate puts the window; without one it stays where it is.
+    void setPlacement(const ResultsPlacement* placement) { placement_ = placement; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -69,6 +73,8 @@ private:
 
     FindDialogServices services_;
     ResultsMenuHook resultsMenu_;
+    const ResultsPlacement* placement_ = nullptr;
+    QWidget* client_;  // the area inside the border, which holds the controls
     QListView* findBox_;
     QPushButton* openAll_;
     QPushButton* selectAll_;

@@ -9,10 +9,12 @@
 #include <QPalette>
 
 #include "platform/Messages.h"
+#include "platform/desktop/NeverMinimized.h"
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/UiFont.h"
 #include "platform/desktop/VirtualKeys.h"
 #include "platform/desktop/WindowFlags.h"
+#include "platform/desktop/WindowPosition.h"
 #include "settings/LiveSettings.h"
 
 // The icon resources live in the window library; naming them here keeps the linker from
@@ -27,11 +29,6 @@ namespace {
 
 constexpr int kDisplayTimerMs = 5000;
 
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
-                 twipsToPixelsY(height));
-}
-
 }  // namespace
 
 MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, MainDialogHooks hooks)
@@ -43,28 +40,32 @@ MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, Main
       searchString_(new QLineEdit(this)),
       menuButton_(new QLabel(this)) {
     initIconResources();
+    setFont(uiFont());
+    keepFromMinimizing(*this);
     setWindowIcon(QIcon(QStringLiteral(":/icons/zelkor.svg")));
     setFixedSize(twipsToPixelsX(2670), twipsToPixelsY(315));
     move(twipsToPixelsX(6795), twipsToPixelsY(7950));
 
     searchString_->setObjectName(QStringLiteral("SearchString"));
-    searchString_->setGeometry(twipsRect(0, 0, 2295, 300));
+    searchString_->setGeometry(twipsToPixels(0, 0, 2295, 300));
     QPalette palette = searchString_->palette();
     palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Text, Qt::black);
     searchString_->setPalette(palette);
-    searchString_->setFont(fontOrSmallUiFont(QStringLiteral("MS Sans Serif"), 8.25));
     searchString_->installEventFilter(this);
     setFocusProxy(searchString_);
 
     menuButton_->setObjectName(QStringLiteral("MenuButton"));
-    menuButton_->setGeometry(twipsRect(2295, 0, 375, 300));
+    menuButton_->setGeometry(twipsToPixels(2295, 0, 375, 300));
     menuButton_->setScaledContents(true);
     menuButton_->setPixmap(windowIcon().pixmap(64, 64));
     menuButton_->installEventFilter(this);
 
     displayTimer_.setInterval(kDisplayTimerMs);
-    connect(&displayTimer_, &QTimer::timeout, this, [this] { searcher_.UpdateDriveString(); });
+    connect(&displayTimer_, &QTimer::timeout, this, [this] {
+        call(hooks_.checkScreen);
+        searcher_.UpdateDriveString();
+    });
     displayTimer_.start();
 }
 
@@ -171,6 +172,12 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainDialog::event(QEvent* event) {
+    // The results window is placed against the bar's recorded position: keep it true.
+    if (event->type() == QEvent::Move && !syncingPosition_) {
+        syncingPosition_ = true;
+        syncRecordedPosition(*this);
+        syncingPosition_ = false;
+    }
     if (event->type() == QEvent::WindowActivate) {
         if (!isVisible())
             show();
@@ -189,8 +196,8 @@ void MainDialog::mouseDoubleClickEvent(QMouseEvent*) {
     call(hooks_.showProperties);
 }
 
-// The bar has no close box; a close asked for by the window manager ends the program as
-// Alt+F4 does, instead of leaving it running without a window.
+// A close asked for by the window manager (its close box, where it gives the bar one) ends the
+// program as Alt+F4 does, instead of leaving it running without a window.
 void MainDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
     call(hooks_.exitApp);

@@ -33,6 +33,7 @@ struct MainDialogHooks {
     std::function<void()> openProgramMenu;       // at the pointer, over the bar
     std::function<void(bool)> markTitleBarItem;  // the check mark of the menu item "Title Bar"
     std::function<void()> placeResults;          // the results window's Invalidate
+    std::function<void()> checkScreen;           // the timer's look at the usable screen
     std::function<void()> exitApp;
 };
 
@@ -80,6 +81,7 @@ private:
     QLabel* menuButton_;
     QTimer displayTimer_;
     bool titleBarOn_ = false;
+    bool syncingPosition_ = false;
     int alwaysOnTopValue_ = 0;
     SelectionHistory history_;
 };

@@ -60,3 +60,23 @@ start_display() {
     wait_for 15 grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
     export DISPLAY=":$(head -1 "$work/display")"
 }
+
+# start_window_manager: Debian's openbox on the display, as a desktop user has one.
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    track $!
+    wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+    wait_for 15 wm_named || fail "openbox did not start"
+    # It names itself before it manages new windows; a window mapped in between stays unmapped.
+    sleep 0.5
+}
+
+# geometry_of WINDOW: sets X, Y, WIDTH and HEIGHT of the window's own area on the screen.
+geometry_of() {
+    local info
+    info=$(xwininfo -id "$1")
+    X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    WIDTH=$(awk '/Width:/ {print $2}' <<<"$info")
+    HEIGHT=$(awk '/Height:/ {print $2}' <<<"$info")
+}

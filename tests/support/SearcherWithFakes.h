@@ -3,9 +3,9 @@
 #include "FakeDrives.h"
 #include "FakeProcessControl.h"
 #include "FakeSearchWindows.h"
+#include "MemorySettings.h"
 #include "ScriptedMessages.h"
 #include "database/TextSearch.h"
-#include "settings/MemorySettings.h"
 
 namespace zelkor::test {
 

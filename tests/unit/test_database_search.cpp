@@ -6,7 +6,7 @@
 #include "PathListBuilder.h"
 #include "SearcherWithFakes.h"
 #include "database/TextSearch.h"
-#include "settings/MemorySettings.h"
+#include "MemorySettings.h"
 
 using namespace zelkor;
 using namespace zelkor::test;

@@ -6,7 +6,7 @@
 #include "ScriptedMessages.h"
 #include "launch/CommandLines.h"
 #include "launch/Launcher.h"
-#include "settings/MemorySettings.h"
+#include "MemorySettings.h"
 
 namespace zelkor {
 namespace {

@@ -167,8 +167,9 @@ TEST_F(ProfileFileTest, AFailedSaveSaysWhyAndKeepsTheFile) {
     ProfileFile profile(file);
     ASSERT_TRUE(profile.setValue("Config", "Long", QString(100000, 'v')));
     why.clear();
-    EXPECT_FALSE(profile.save(&why));
-    EXPECT_TRUE(why.endsWith("No space left on device")) << why.toStdString();
+    EXPECT_FALSE(profile.save());
+    EXPECT_TRUE(profile.errorString().endsWith("No space left on device"))
+        << profile.errorString().toStdString();
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), old);

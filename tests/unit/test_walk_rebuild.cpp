@@ -17,7 +17,7 @@
 #include "database/DirectoryRebuild.h"
 #include "database/RebuildWindows.h"
 #include "database/TextSearch.h"
-#include "settings/MemorySettings.h"
+#include "MemorySettings.h"
 
 namespace zelkor {
 namespace {

@@ -10,7 +10,7 @@
 #include "FakeResults.h"
 #include "ScriptedMessages.h"
 #include "launch/DirectoryOpener.h"
-#include "settings/MemorySettings.h"
+#include "MemorySettings.h"
 #include "windows/FindDialog.h"
 #include "windows/SearchBarAccess.h"
 

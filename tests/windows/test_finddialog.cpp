@@ -103,28 +103,57 @@ private slots:
         QTest::addColumn<int>("width");  // after any spring-back
         QTest::addColumn<int>("listHeight");
         QTest::addColumn<int>("buttonTop");
-        // In pixels at 15 twips each: the list is H - 380 twips high, the buttons start
-        // where it ends, the window springs back to 4380 twips (292 pixels).
-        QTest::newRow("wide") << QSize(400, 200) << 400 << 175 << 175;
-        QTest::newRow("at the minimum") << QSize(292, 145) << 292 << 120 << 120;
-        QTest::newRow("one pixel narrower") << QSize(291, 100) << 292 << 75 << 75;
-        QTest::newRow("narrow") << QSize(150, 200) << 292 << 175 << 175;
-        QTest::newRow("lower than the buttons") << QSize(300, 20) << 300 << 0 << -5;
+        QTest::addColumn<int>("selectAllLeft");
+        QTest::addColumn<int>("dosHereLeft");
+        // In pixels at 15 twips each, inside a border of 4: the list is H - 380 twips high and
+        // as wide as the inside, the buttons start where it ends, 100 twips apart where the
+        // inside has room for it, closer where not, touching at last. The window springs back
+        // to 4380 twips (292 pixels).
+        QTest::newRow("wide") << QSize(400, 200) << 400 << 175 << 175 << 106 << 204;
+        QTest::newRow("the first size") << QSize(304, 145) << 304 << 120 << 120 << 101 << 195;
+        QTest::newRow("room for the gaps") << QSize(313, 145) << 313 << 120 << 120 << 106 << 204;
+        QTest::newRow("at the minimum") << QSize(292, 145) << 292 << 120 << 120 << 99 << 191;
+        QTest::newRow("one pixel narrower") << QSize(291, 100) << 292 << 75 << 75 << 99 << 191;
+        QTest::newRow("narrow") << QSize(150, 200) << 292 << 175 << 175 << 99 << 191;
+        QTest::newRow("lower than the buttons") << QSize(300, 20) << 300 << 0 << -5 << 99 << 191;
     }
     void layoutAfterResize() {
         QFETCH(QSize, size);
         QFETCH(int, width);
         QFETCH(int, listHeight);
         QFETCH(int, buttonTop);
+        QFETCH(int, selectAllLeft);
+        QFETCH(int, dosHereLeft);
         FindDialogHarness h(kEntries);
         h.dialog.show();
         h.dialog.resize(size);
         QTRY_COMPARE(h.dialog.width(), width);
         QCOMPARE(h.dialog.height(), size.height());
-        QCOMPARE(h.findBox().geometry(), QRect(0, 0, width, listHeight));
+        QCOMPARE(h.findBox().mapTo(&h.dialog, QPoint(0, 0)), QPoint(4, 4));
+        QCOMPARE(h.findBox().geometry(), QRect(0, 0, width - 8, listHeight));
         QCOMPARE(h.button("OpenAll").geometry(), QRect(0, buttonTop, 99, 17));
-        QCOMPARE(h.button("SelectAll").geometry(), QRect(106, buttonTop, 92, 17));
-        QCOMPARE(h.button("DosHere").geometry(), QRect(204, buttonTop, 101, 17));
+        QCOMPARE(h.button("SelectAll").geometry(), QRect(selectAllLeft, buttonTop, 92, 17));
+        QCOMPARE(h.button("DosHere").geometry(), QRect(dosHereLeft, buttonTop, 101, 17));
+    }
+
+    // At its first size and wider, every button shows whole inside the border.
+    void buttonsShowWholeInsideTheBorder_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("the first size") << QSize(304, 145);
+        QTest::newRow("one pixel narrower") << QSize(303, 145);
+        QTest::newRow("wide and high") << QSize(640, 480);
+    }
+    void buttonsShowWholeInsideTheBorder() {
+        QFETCH(QSize, size);
+        FindDialogHarness h(kEntries);
+        h.dialog.resize(size);
+        h.dialog.show();
+        const QRect inside = h.dialog.rect().marginsRemoved(QMargins(4, 4, 4, 4));
+        for (const char* name : {"OpenAll", "SelectAll", "DosHere"}) {
+            QPushButton& button = h.button(name);
+            const QRect shown(button.mapTo(&h.dialog, QPoint(0, 0)), button.size());
+            QVERIFY2(inside.contains(shown), name);
+        }
     }
 
     void horizontalExtentIsListWidthPlus200() {
@@ -289,6 +318,91 @@ private slots:
         QCOMPARE(h.findBox().selectionModel()->selectedRows().size(), kEntries.size());
     }
 
+    // As in a Windows dialog, Enter clicks the button that has the focus; the space bar still
+    // does.
+    void keysOnAFocusedButtonClickIt_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<int>("selected");
+        const QStringList fifth = entriesAt({5});
+        QTest::newRow("Enter on OpenAll")
+            << "OpenAll" << int(Qt::Key_Return) << fifth << QStringList() << 1;
+        QTest::newRow("keypad Enter on OpenAll")
+            << "OpenAll" << int(Qt::Key_Enter) << fifth << QStringList() << 1;
+        QTest::newRow("Enter on DosHere")
+            << "DosHere" << int(Qt::Key_Return) << QStringList() << fifth << 1;
+        QTest::newRow("Enter on SelectAll") << "SelectAll" << int(Qt::Key_Return) << QStringList()
+                                            << QStringList() << int(kEntries.size());
+        QTest::newRow("Space on DosHere")
+            << "DosHere" << int(Qt::Key_Space) << QStringList() << fifth << 1;
+    }
+    void keysOnAFocusedButtonClickIt() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(QStringList, opened);
+        QFETCH(QStringList, prompts);
+        QFETCH(int, selected);
+        FindDialogHarness h(kEntries);
+        h.dialog.show();
+        h.selectRows({5});
+        QPushButton& target = h.button(qPrintable(button));
+        target.setFocus();
+        QTest::keyClick(&target, Qt::Key(key));
+        QCOMPARE(latin1(h.opener.opened), opened);
+        QCOMPARE(latin1(h.opener.prompts), prompts);
+        QCOMPARE(h.findBox().selectionModel()->selectedRows().size(), selected);
+        QVERIFY(h.keys.empty());
+    }
+
+    // As in a Windows list box: a movement key without Shift or Ctrl leaves the current entry
+    // alone selected, also where it does not move; with Shift or Ctrl it extends or only moves.
+    void movementKeysAfterSelectAll_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("newCurrent");
+        const int last = int(kEntries.size()) - 1;
+        QList<int> all;
+        for (int row = 0; row <= last; ++row) all << row;
+        QTest::newRow("Home on the first") << 0 << int(Qt::Key_Home) << 0 << QList<int>{0} << 0;
+        QTest::newRow("Home from the middle") << 3 << int(Qt::Key_Home) << 0 << QList<int>{0} << 0;
+        QTest::newRow("End on the last")
+            << last << int(Qt::Key_End) << 0 << QList<int>{last} << last;
+        QTest::newRow("Up on the first") << 0 << int(Qt::Key_Up) << 0 << QList<int>{0} << 0;
+        QTest::newRow("Down on the last")
+            << last << int(Qt::Key_Down) << 0 << QList<int>{last} << last;
+        QTest::newRow("Page Up on the first")
+            << 0 << int(Qt::Key_PageUp) << 0 << QList<int>{0} << 0;
+        QTest::newRow("Down from the first") << 0 << int(Qt::Key_Down) << 0 << QList<int>{1} << 1;
+        QTest::newRow("Shift+End extends from the anchor")
+            << 0 << int(Qt::Key_End) << int(Qt::ShiftModifier) << all << last;
+        QTest::newRow("Ctrl+Home moves only")
+            << 3 << int(Qt::Key_Home) << int(Qt::ControlModifier) << all << 0;
+    }
+    void movementKeysAfterSelectAll() {
+        QFETCH(int, current);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, newCurrent);
+        FindDialogHarness h(kEntries);
+        h.dialog.show();
+        QListView& list = h.findBox();
+        list.setFocus();
+        list.selectionModel()->setCurrentIndex(h.results.index(current),
+                                               QItemSelectionModel::ClearAndSelect);
+        h.dialog.Select_All();
+        QTest::keyClick(&list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QList<int> rows;
+        for (const QModelIndex& index : list.selectionModel()->selectedRows()) rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        QCOMPARE(rows, selected);
+        QCOMPARE(list.currentIndex().row(), newCurrent);
+    }
+
     void dosPromptStateFollowsTheSelection() {
         FindDialogHarness h(kEntries);
         QPushButton& dosHere = h.button("DosHere");
@@ -430,6 +544,19 @@ private slots:
         h.results.setEntries({});
         h.dialog.Select_All();  // an empty list: nothing to select
         QVERIFY(!h.findBox().selectionModel()->hasSelection());
+    }
+
+    // No taskbar button, and no way back once minimized: the window offers no minimize and
+    // comes back when the window manager minimizes it anyway, also after Ontop's flag change.
+    void comesBackWhenMinimized() {
+        FindDialogHarness h(kEntries);
+        h.dialog.show();
+        h.dialog.Ontop();
+        QVERIFY(!(h.dialog.windowFlags() & Qt::WindowMinMaxButtonsHint));
+        QVERIFY(h.dialog.testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+        h.dialog.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!h.dialog.isMinimized());
+        QVERIFY(h.dialog.isVisible());
     }
 
     void ontopKeepsVisibilityAndPlace() {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/desktop/Twips.h"
-#include "settings/MemorySettings.h"
+#include "MemorySettings.h"
 #include "windows/MainDialog.h"
 
 using namespace zelkor;

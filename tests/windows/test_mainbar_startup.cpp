@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -7,61 +8,14 @@
 #include <memory>
 #include <vector>
 
-#include "FakeDrives.h"
-#include "FakeProcessControl.h"
-#include "RecordingStarter.h"
-#include "ScriptedMessages.h"
-#include "app/AppContext.h"
+#include "ProgramFixture.h"
 #include "database/TextSearch.h"
-#include "platform/InstanceLock.h"
-#include "platform/desktop/ScreenMetrics.h"
 #include "windows/FindDialog.h"
+#include "windows/PropertiesDialog.h"
 
 using namespace zelkor;
 
-namespace {
-
-class FakeLock : public InstanceLock {
-public:
-    bool tryAcquire() override { return free; }
-    bool free = true;
-};
-
-// A fresh program over fake services, with its own program folder.
-struct Program {
-    Program() {
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        QDir().mkpath(folder());
-    }
-    ~Program() { qunsetenv("XDG_CONFIG_HOME"); }
-
-    QString folder() const { return home.path() + QStringLiteral("/zelkor"); }
-    void write(const QString& name, const QByteArray& bytes) {
-        QFile file(folder() + u'/' + name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    void start() {
-        app = std::make_unique<AppContext>(
-            PlatformServices{drives, messages, process, lock, starter});
-        app->StartUp();
-    }
-    MainDialog& bar() { return *app->mainDialog(); }
-    void typeInBar(const QString& text) {
-        QTest::keyClicks(&bar().SearchString(), text);
-        QTest::keyClick(&bar().SearchString(), Qt::Key_Return);
-    }
-
-    QTemporaryDir home;
-    test::FakeDrives drives;
-    test::ScriptedMessages messages;
-    test::FakeProcessControl process;
-    FakeLock lock;
-    test::RecordingStarter starter;
-    std::unique_ptr<AppContext> app;
-};
-
-}  // namespace
+using test::Program;
 
 class MainBarStartupTest : public QObject {
     Q_OBJECT
@@ -75,7 +29,57 @@ private slots:
     void noSelectedDriveIsReportedAfterLoading();
     void missingDataFileIsBuiltOnYes();
     void exitAppEndsTheProcess();
+    void theCloseBoxDiscardsUnsavedChanges();
+    void aNewDataFileServesFromTheNextStart();
+    void toggleReportsANameWithoutABox();
 };
+
+void MainBarStartupTest::theCloseBoxDiscardsUnsavedChanges() {
+    Program p;
+    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
+    p.start();
+    p.propertiesUser = [](PropertiesDialog& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("HideOnOpen"))->click();
+        dialog.close();
+    };
+    p.app->showPropertiesModal();
+    QCOMPARE(p.propertiesShown, 1);
+    QVERIFY(!p.app->propertiesDialog());
+    QVERIFY(!p.app->settings().isOn(Option::HideOnOpen));  // loaded afresh from the file
+    QCOMPARE(p.app->Properties().DrivesChanged, false);
+    p.propertiesUser = [](PropertiesDialog& dialog) { dialog.cancelClicked(); };
+    p.app->showPropertiesModal();  // the next use shows a new dialog
+    QCOMPARE(p.propertiesShown, 2);
+    QVERIFY(p.app->propertiesDialog());
+}
+
+void MainBarStartupTest::aNewDataFileServesFromTheNextStart() {
+    Program p;
+    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
+    p.start();
+    p.propertiesUser = [](PropertiesDialog& dialog) {
+        auto* dataFile = dialog.findChild<QLineEdit*>(QStringLiteral("DataFile"));
+        dataFile->selectAll();
+        QTest::keyClicks(dataFile, "/data/Other.dat");
+        dialog.okClicked();
+    };
+    p.app->showPropertiesModal();
+    QVERIFY(p.settingsFile().contains("datafile=/data/Other.dat"));
+    QCOMPARE(p.app->Searcher()->datafile(), p.folder() + QStringLiteral("/dir.dat"));
+}
+
+void MainBarStartupTest::toggleReportsANameWithoutABox() {
+    Program p;
+    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
+    p.start();
+    p.app->Toggle(QStringLiteral("absolutematch"));  // disabled, flipped all the same
+    QVERIFY(p.app->settings().isOn(Option::AbsoluteMatch));
+    p.app->Toggle(QStringLiteral("NoSuchBox"));
+    QCOMPARE(p.messages.texts(), QStringList{"Property Toggle Error: Contol=NoSuchBox"});
+}
 
 void MainBarStartupTest::secondInstanceEndsAfterItsMessage() {
     Program p;
@@ -108,7 +112,11 @@ void MainBarStartupTest::startUpLoadsAndShowsTheBarAtTheLowerRight() {
     QCOMPARE(p.app->Searcher()->DirList().size(), std::size_t(2));
 
     QVERIFY(p.bar().isVisible());
-    QCOMPARE(p.bar().pos(), QPoint(fullScreenWidthPx() - p.bar().width(), fullScreenHeightPx()));
+    // The default top, one title bar above the bottom, would put the lower part of a bar with
+    // a title bar below the screen: the whole bar, title included, stands on it.
+    const int barWithTitle = p.bar().height() + p.screen.titleBar;
+    QCOMPARE(p.bar().pos(), QPoint(p.screen.fullScreenWidthPx() - p.bar().width(),
+                                   p.screen.area.bottom() + 1 - barWithTitle));
     QCOMPARE(p.bar().windowTitle(), QStringLiteral("Zelkor! - S"));
     QVERIFY(!p.app->findDialog()->isVisible());
 }
@@ -189,6 +197,7 @@ void MainBarStartupTest::noSelectedDriveIsReportedAfterLoading() {
     p.start();
 
     QCOMPARE(p.messages.texts(), messages);
+    QCOMPARE(p.propertiesShown, messages.size());  // the dialog after each message
     QCOMPARE(p.messages.shown.back().buttons, MessageButtons::Ok);
     QCOMPARE(p.messages.shown.back().title, QStringLiteral("Zelkor!"));
     QVERIFY(!p.process.ended());

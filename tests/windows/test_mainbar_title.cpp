@@ -1,16 +1,15 @@
 #include <QtTest>
 
 #include "NoSearch.h"
-#include "settings/MemorySettings.h"
+#include "MemorySettings.h"
 #include "windows/MainDialog.h"
 
 using namespace zelkor;
 using zelkor::test::NoSearch;
 
-namespace {}  // namespace
-
 // The bar's caption: the program's name with the letters of the options that are on, shown
-// only while the title bar is on; the window is frameless while its caption is empty.
+// only while the title bar is on; the window is frameless while its caption is empty. With or
+// without it, the bar offers no way to minimize it, and comes back when minimized anyway.
 class MainBarTitleTest : public QObject {
     Q_OBJECT
 
@@ -18,6 +17,9 @@ private slots:
     void caption_data();
     void caption();
     void togglingTwiceRemovesTheTitleBarAgain();
+    void noMinimizeOrMaximizeButton();
+    void comesBackWhenMinimized_data();
+    void comesBackWhenMinimized();
 };
 
 void MainBarTitleTest::caption_data() {
@@ -97,6 +99,40 @@ void MainBarTitleTest::togglingTwiceRemovesTheTitleBarAgain() {
     QVERIFY(bar.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(bar.isVisible());
     QCOMPARE(bar.pos(), place);
+}
+
+// The flags ask for neither button; the toolbar type keeps window managers that ignore that for
+// a utility window from adding them, also after the title bar came and went.
+void MainBarTitleTest::noMinimizeOrMaximizeButton() {
+    MemorySettings settings;
+    NoSearch searcher;
+    MainDialog bar(searcher, settings);
+    bar.show();
+    for (int toggle = 0; toggle < 3; ++toggle) {
+        QVERIFY(!(bar.windowFlags() & Qt::WindowMinMaxButtonsHint));
+        QVERIFY(bar.testAttribute(Qt::WA_X11NetWmWindowTypeToolBar));
+        bar.ToggleTB();
+    }
+}
+
+void MainBarTitleTest::comesBackWhenMinimized_data() {
+    QTest::addColumn<bool>("titleBar");
+    QTest::newRow("without title bar") << false;
+    QTest::newRow("with title bar") << true;
+}
+
+void MainBarTitleTest::comesBackWhenMinimized() {
+    QFETCH(bool, titleBar);
+    MemorySettings settings;
+    NoSearch searcher;
+    MainDialog bar(searcher, settings);
+    bar.show();
+    if (titleBar)
+        bar.ToggleTB();
+    bar.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!bar.isMinimized());
+    QVERIFY(bar.isVisible());
+    QCOMPARE(bar.TitleBarOn(), titleBar);
 }
 
 QTEST_MAIN(MainBarTitleTest)

@@ -1,7 +1,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include "platform/desktop/QtMessages.h"
@@ -78,6 +80,61 @@ private slots:
         });
         zelkor::QtMessages().show(QStringLiteral("Not found"));
         QCOMPARE(seenTitle, QStringLiteral("Zelkor!"));
+    }
+
+    // A box belongs over the program's active window (the window manager keeps it there and
+    // centres it on it), and over a shown one when none is active; none before any shows.
+    void standsOverTheProgramsWindow_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("active window") << true << true;
+        QTest::newRow("shown, not active") << true << false;
+        QTest::newRow("no window shown") << false << false;
+    }
+    void standsOverTheProgramsWindow() {
+        QFETCH(bool, shown);
+        QFETCH(bool, active);
+        QWidget window(nullptr, Qt::Tool);
+        window.setGeometry(900, 600, 180, 20);
+        if (shown) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        if (active) {
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        }
+        QWidget* owner = reinterpret_cast<QWidget*>(1);
+        QWindow* transientFor = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            owner = box->parentWidget();
+            transientFor = box->windowHandle()->transientParent();
+            box->button(QMessageBox::Ok)->click();
+        });
+        zelkor::QtMessages().show(QStringLiteral("Not found"));
+        QCOMPARE(owner, shown ? &window : nullptr);
+        QCOMPARE(transientFor, shown ? window.windowHandle() : nullptr);
+    }
+
+    // Wider than the title in bold, with room beside it for the title bar's icon and three
+    // buttons, however short the text.
+    void wideEnoughForItsTitle() {
+        const QString title = QStringLiteral("Directory Data file not found");
+        int width = 0, needed = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QFont bold = box->font();
+            bold.setBold(true);
+            const int button = box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            needed = QFontMetrics(bold).horizontalAdvance(title) + 4 * button;
+            width = box->width();
+            box->button(QMessageBox::No)->click();
+        });
+        zelkor::QtMessages().show(QStringLiteral("Create?"), MessageButtons::YesNoQuestion, title);
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 };
 

@@ -12,7 +12,7 @@
 #include "ScriptedMessages.h"
 #include "TreeFixture.h"
 #include "database/TextSearch.h"
-#include "settings/MemorySettings.h"
+#include "MemorySettings.h"
 #include "windows/MainDialog.h"
 #include "windows/PleaseWait.h"
 #include "windows/SearchBarRebuildWindows.h"

@@ -2,19 +2,14 @@
 
 #include "platform/Messages.h"
 
-class QWidget;
-
 namespace zelkor {
 
-// Message boxes and questions as modal QMessageBoxes.
+// Message boxes and questions as modal QMessageBoxes. Each stands over the program's window that
+// is active (or else over one that is shown) and is wide enough for its title.
 class QtMessages : public MessageService {
 public:
-    explicit QtMessages(QWidget* parent = nullptr) : parent_(parent) {}
     MessageAnswer show(const QString& text, MessageButtons buttons = MessageButtons::Ok,
                        const QString& title = kAppTitle) override;
-
-private:
-    QWidget* parent_;
 };
 
 }  // namespace zelkor

@@ -6,21 +6,13 @@
 
 namespace zelkor {
 
-namespace {
-
-QRect availableArea() {
+QRect PrimaryScreenMetrics::availableGeometry() const {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
 
-}  // namespace
-
-int fullScreenWidthPx() {
-    return availableArea().width();
-}
-
-int fullScreenHeightPx() {
-    return availableArea().height() - QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+int PrimaryScreenMetrics::titleBarHeight() const {
+    return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
 }  // namespace zelkor

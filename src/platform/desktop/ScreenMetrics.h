@@ -1,10 +1,30 @@
 #pragma once
 
+#include <QRect>
+
 namespace zelkor {
 
-// The usable area of the primary screen, in pixels, as the full-screen client metrics give it:
-// the available width, and the available height less one title bar.
-int fullScreenWidthPx();
-int fullScreenHeightPx();
+// The usable area of the primary screen (the screen less the desktop's panels), in pixels.
+// Tests hand in a fake screen.
+class ScreenMetrics {
+public:
+    virtual ~ScreenMetrics() = default;
+    virtual QRect availableGeometry() const = 0;
+    // The height of one window title bar.
+    virtual int titleBarHeight() const = 0;
+
+    // The full-screen client metrics: the available width, and the available height less one
+    // title bar.
+    int fullScreenWidthPx() const { return availableGeometry().width(); }
+    int fullScreenHeightPx() const { return availableGeometry().height() - titleBarHeight(); }
+};
+
+// The primary screen of the running desktop; a screen added or removed, or a panel that
+// moves, shows in the next reading.
+class PrimaryScreenMetrics : public ScreenMetrics {
+public:
+    QRect availableGeometry() const override;
+    int titleBarHeight() const override;
+};
 
 }  // namespace zelkor

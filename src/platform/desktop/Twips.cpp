@@ -35,4 +35,9 @@ int twipsToPixelsY(double twips) {
     return static_cast<int>(std::nearbyint(twips / TwipsPerPixelY()));
 }
 
+QRect twipsToPixels(int left, int top, int width, int height) {
+    return QRect(twipsToPixelsX(left), twipsToPixelsY(top), twipsToPixelsX(width),
+                 twipsToPixelsY(height));
+}
+
 }  // namespace zelkor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 namespace zelkor {
 
 // Window geometry in the program's code is in twips (1/1440 inch), as the original measured it.
@@ -10,5 +12,7 @@ double TwipsPerPixelY();
 // Twips to whole pixels: divided and rounded to the nearest integer, halves to even.
 int twipsToPixelsX(double twips);
 int twipsToPixelsY(double twips);
+// A rectangle in twips as whole pixels.
+QRect twipsToPixels(int left, int top, int width, int height);
 
 }  // namespace zelkor

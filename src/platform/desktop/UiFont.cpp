@@ -1,16 +1,30 @@
 #include "platform/desktop/UiFont.h"
 
-#include <QFontDatabase>
-#include <QStringList>
+#include <QFontMetrics>
 
 namespace zelkor {
 
-QFont fontOrSmallUiFont(const QString& family, double pointSize) {
-    if (!QFontDatabase::families().contains(family, Qt::CaseInsensitive)) {
-        return QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
-    }
-    QFont font(family);
-    font.setPointSizeF(pointSize);
+namespace {
+
+constexpr int kPointSize = 8;
+
+int captionWidth(const QFont& font, const QString& caption) {
+    return QFontMetrics(font).size(Qt::TextShowMnemonic, caption).width();
+}
+
+}  // namespace
+
+QFont uiFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(kPointSize);
+    return font;
+}
+
+QFont uiFontFitting(const QString& caption, int widthPixels) {
+    QFont font = uiFont();
+    if (captionWidth(font, caption) > widthPixels)
+        font.setStretch(QFont::SemiCondensed);  // DejaVu Sans Condensed
     return font;
 }
 

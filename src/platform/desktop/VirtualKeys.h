@@ -25,8 +25,11 @@ enum VirtualKeyCode {
     kVkX = 88,
     kVkZ = 90,
     kVkF1 = 112,
+    kVkF2 = 113,
     kVkF4 = 115,
     kVkF5 = 116,
+    kVkF6 = 117,
+    kVkF10 = 121,
     kVkF12 = 123,
 };
 

@@ -1,0 +1,78 @@
+#include "platform/desktop/QtTrayIcon.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace zelkor {
+
+QString TrayIconData::tip() const {
+    return QString::fromLatin1(szTip.data(), qstrnlen(szTip.data(), szTip.size()));
+}
+
+void deliverActivation(QSystemTrayIcon::ActivationReason reason,
+                       const TrayIconService::NotificationHandler& handler, QObject& queue) {
+    if (!handler)
+        return;
+    switch (reason) {
+        case QSystemTrayIcon::Trigger:
+            handler(kTrayLeftUp);
+            break;
+        case QSystemTrayIcon::DoubleClick:
+            QMetaObject::invokeMethod(
+                &queue, [handler] { handler(kTrayLeftUp); }, Qt::QueuedConnection);
+            handler(kTrayLeftDoubleClick);
+            break;
+        case QSystemTrayIcon::Context:
+            handler(kTrayRightUp);
+            break;
+        default:
+            break;
+    }
+}
+
+QtTrayIcon::QtTrayIcon() = default;
+QtTrayIcon::~QtTrayIcon() = default;
+
+void QtTrayIcon::add(const TrayIconData& data) {
+    if (icon_ && icon_->isVisible())
+        return;
+    if (!icon_) {
+        icon_ = std::make_unique<QSystemTrayIcon>();
+        connect(icon_.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    deliverActivation(reason, handler_, *this);
+                });
+    }
+    icon_->setIcon(data.hIcon);
+    icon_->setToolTip(data.tip());
+    icon_->show();
+}
+
+void QtTrayIcon::remove(const TrayIconData&) {
+    if (icon_)
+        icon_->hide();
+}
+
+bool QtTrayIcon::hostAvailable() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool QtTrayIcon::waitForHost(int milliseconds) {
+    constexpr int kPollMs = 250;
+    const QDeadlineTimer deadline(milliseconds);
+    while (!hostAvailable()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop pause;
+        QTimer::singleShot(kPollMs, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    return true;
+}
+
+void QtTrayIcon::setNotificationHandler(NotificationHandler handler) {
+    handler_ = std::move(handler);
+}
+
+}  // namespace zelkor

@@ -1,0 +1,149 @@
+#include "windows/WindowPlacement.h"
+
+#include <QLocale>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "settings/IniFile.h"
+#include "settings/PropertiesForm.h"
+#include "windows/FindDialog.h"
+#include "windows/ScreenGeometry.h"
+
+namespace zelkor {
+
+namespace {
+
+// The frame's extra width and height beyond the window's own area.
+QSize frameExtra(const QWidget& window) {
+    return window.frameGeometry().size() - window.size();
+}
+
+bool hasTitleBar(const QWidget& window) {
+    return !window.windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+QString pixelsText(int pixels) {
+    return QLocale::system().toString(pixels).remove(QLocale::system().groupSeparator());
+}
+
+// Runs one step of the timer tick: a step that fails is passed over.
+template <typename Step>
+void standAlone(Step step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+WindowPlacement::WindowPlacement(ScreenGeometry& screen, QWidget& bar, FindDialog& results,
+                                 PlacementSettings settings)
+    : screen_(screen), bar_(bar), results_(results), settings_(std::move(settings)) {}
+
+double WindowPlacement::ScreenWidthPx() const {
+    return screen_.ScreenWidthPx();
+}
+
+std::int16_t WindowPlacement::ScreenHeightPx() const {
+    return screen_.ScreenHeightPx();
+}
+
+// The bar's outer size. Until the window manager has framed the bar, a title bar is reckoned
+// at the style's height, so that the bar is not placed with its text box off the screen.
+QSize WindowPlacement::barFrame() const {
+    QSize frame = bar_.frameGeometry().size();
+    if (hasTitleBar(bar_) && frameExtra(bar_).height() == 0)
+        frame.rheight() += screen_.titleBarHeight();
+    return frame;
+}
+
+std::int16_t WindowPlacement::ClampLeftOfBar(std::int16_t left) const {
+    return screen_.ClampLeft(left, barFrame().width());
+}
+
+std::int16_t WindowPlacement::ClampTopOfBar(std::int16_t top) const {
+    return screen_.ClampTop(top, barFrame().height());
+}
+
+double WindowPlacement::barWidthPx() const {
+    return barFrame().width();
+}
+
+// The bar's top as given where the whole bar fits, else moved up until its lower edge, frame
+// included, meets the lower edge of the usable screen: the default top leaves only one title
+// bar's height of room, less than a bar with a title bar takes.
+void WindowPlacement::moveBar(int left, int top) {
+    const int lowest = screen_.usableBottom() - barFrame().height();
+    bar_.move(left, std::max(0, std::min(top, lowest)));
+}
+
+double WindowPlacement::resultsWidthPx() const {
+    return results_.frameGeometry().width();
+}
+
+double WindowPlacement::resultsHeightPx() const {
+    return results_.frameGeometry().height();
+}
+
+void WindowPlacement::setResultsWidthPx(double width) {
+    results_.resize(std::max(0, int(std::nearbyint(width)) - frameExtra(results_).width()),
+                    results_.height());
+}
+
+void WindowPlacement::setResultsHeightPx(double height) {
+    results_.resize(results_.width(),
+                    std::max(0, int(std::nearbyint(height)) - frameExtra(results_).height()));
+}
+
+QPoint WindowPlacement::resultsTopLeft(const QSize& resultsFrame) const {
+    const QRect bar(bar_.pos(), barFrame());
+    const int left = screen_.ClampLeft(toInt16(bar.x()), resultsFrame.width());
+    int top = screen_.ClampTop(toInt16(bar.y() - resultsFrame.height()), resultsFrame.height());
+    // Clamped to the top of the screen it would cover the bar; below the bar then.
+    if (top <= bar.y() && top + resultsFrame.height() > bar.y())
+        top = screen_.ClampTop(toInt16(bar.y() + bar.height()), resultsFrame.height());
+    return {left, top};
+}
+
+void WindowPlacement::DisplayTimerTick() {
+    if (!screen_.refresh())
+        return;
+    PropertiesForm& form = settings_.form();
+    standAlone([&] {
+        form.PosHeight.setMaximum(screen_.ScreenHeightPx());
+        form.PosLeft.setMaximum(toInt16(screen_.ScreenWidthPx()));
+    });
+    standAlone([&] { form.PosHeight.setValue(ClampTopOfBar(toInt16(bar_.y()))); });
+    standAlone([&] { form.PosLeft.setValue(ClampLeftOfBar(toInt16(bar_.x()))); });
+    standAlone([&] { moveBar(form.PosLeft.value(), form.PosHeight.value()); });
+    standAlone([&] { results_.Invalidate(); });
+}
+
+void WindowPlacement::RememberWindowPos() {
+    PropertiesForm& form = settings_.form();
+    // Inside the usable screen; the bar's left may then be as large as the screen is wide.
+    QPoint place = bar_.pos();
+    if (place.x() < 0)
+        place.setX(0);
+    else if (place.x() > form.PosLeft.maximum())
+        place.setX(form.PosLeft.maximum());
+    if (place.y() < 0)
+        place.setY(0);
+    else if (place.y() > form.PosHeight.maximum())
+        place.setY(form.PosHeight.maximum());
+    bar_.move(place);
+
+    settings_.writeIni([&] {
+        settings_.ini.WriteIniString(QStringLiteral("FindBoxWidth"),
+                                     pixelsText(results_.frameGeometry().width()));
+        settings_.ini.WriteIniString(QStringLiteral("FindBoxHeight"),
+                                     pixelsText(results_.frameGeometry().height()));
+        form.PosLeft.setValue(place.x());
+        form.PosHeight.setValue(place.y());
+    });
+    results_.Invalidate();
+}
+
+}  // namespace zelkor

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+
+#include "settings/SettingsWindows.h"
+#include "windows/ResultsPlacement.h"
+
+class QWidget;
+
+namespace zelkor {
+
+class FindDialog;
+class IniFile;
+class PropertiesForm;
+class ScreenGeometry;
+
+struct PlacementSettings {
+    // The settings form, loaded again when it was unloaded.
+    std::function<PropertiesForm&()> form;
+    IniFile& ini;
+    // WriteIni, with the given writes ahead of it in the same save; false when the save
+    // failed (and was reported).
+    std::function<bool(const std::function<void()>& writesBefore)> writeIni;
+};
+
+// The search bar and the results window on the usable screen: the bar's place and the results
+// window's size as the settings give them, the results window against the bar, the bar kept
+// on the screen when the screen changes, and "Remember Window Pos". Pixels throughout; the
+// window sizes and places are their outer ones, frame included.
+class WindowPlacement : public SettingsWindows, public ResultsPlacement {
+public:
+    WindowPlacement(ScreenGeometry& screen, QWidget& bar, FindDialog& results,
+                    PlacementSettings settings);
+
+    double ScreenWidthPx() const override;
+    std::int16_t ScreenHeightPx() const override;
+    std::int16_t ClampLeftOfBar(std::int16_t left) const override;
+    std::int16_t ClampTopOfBar(std::int16_t top) const override;
+    double barWidthPx() const override;
+    void moveBar(int left, int top) override;
+    double resultsWidthPx() const override;
+    double resultsHeightPx() const override;
+    void setResultsWidthPx(double width) override;
+    void setResultsHeightPx(double height) override;
+
+    // Directly above the bar, left edges in line; below the bar when above would overlap it.
+    QPoint resultsTopLeft(const QSize& resultsFrame) const override;
+
+    // The bar's timer: when the usable screen size has changed, the bar is clamped into it and
+    // the results window follows.
+    void DisplayTimerTick();
+    // Stores the bar's position and the results window's size with every other setting.
+    void RememberWindowPos();
+
+private:
+    QSize barFrame() const;
+
+    ScreenGeometry& screen_;
+    QWidget& bar_;
+    FindDialog& results_;
+    PlacementSettings settings_;
+};
+
+}  // namespace zelkor

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+
+#include "SettingsFixture.h"
+
+using namespace zelkor;
+
+namespace {
+
+struct LoadIniTest : ::testing::Test, test::SettingsFixture {};
+
+TEST_F(LoadIniTest, WithoutASettingsFileEveryDefaultApplies) {
+    load();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(process.ended());
+    EXPECT_EQ(form.DataFile.text(), "/home/Me/.config/zelkor/dir.dat");  // keeps its case
+    EXPECT_EQ(form.CustomFileManagerPath.text(), "");
+    for (Option on : {Option::SystemTray, Option::UseExplorer}) EXPECT_TRUE(form.isOn(on));
+    for (Option off : {Option::HideOnOpen, Option::StrictMatch, Option::AbsoluteMatch,
+                       Option::FileManager, Option::ClearAfterLaunch, Option::AlwaysOnTop,
+                       Option::TitleBar, Option::OpenAsRoot, Option::OptionString})
+        EXPECT_FALSE(form.isOn(off)) << controlName(off).toStdString();
+    EXPECT_FALSE(form.checkBox(Option::AbsoluteMatch).enabled());
+    // Exactly the boxes whose state changed reacted: Strict Match and System Tray.
+    EXPECT_EQ(reactions.calls,
+              (QStringList{"UpdateTitleBar", "AddTrayIcon", "markSystemTrayItem(1)"}));
+    EXPECT_TRUE(form.DrivesListSel.entries().isEmpty());
+    EXPECT_EQ(form.DriveListFree.entries(), form.DrivesList.entries());
+    EXPECT_EQ(windows.bar, std::make_pair(1280 - 178, 740));
+    EXPECT_EQ(form.PosLeft.maximum(), 1280);
+    EXPECT_EQ(form.PosHeight.maximum(), 740);
+    EXPECT_EQ(windows.resultsWidth, 304);
+    EXPECT_EQ(windows.resultsHeight, 145);
+    EXPECT_FALSE(QFile::exists(path())) << "loading writes nothing";
+}
+
+TEST_F(LoadIniTest, TheDrivesLettersSelectInDriveOrder) {
+    const struct {
+        const char* stored;
+        QStringList selected;
+    } cases[] = {
+        {"Drives=c,d,e", {"c: [/]", "d: [/home]", "e: [/media/USB]"}},
+        {"Drives=C,E", {"c: [/]", "e: [/media/USB]"}},
+        {"Drives=d,c", {"d: [/home]"}},
+        {"Drives=c,x,e", {"c: [/]"}},
+        {"Drives=", {}},
+        {"Drives= ", {}},
+        {"Drives=e", {"e: [/media/USB]"}},
+        {"Drives=ce", {"c: [/]"}},
+    };
+    for (const auto& c : cases) {
+        put(QByteArray("[Config]\n") + c.stored + "\n");
+        load();
+        EXPECT_EQ(form.DrivesListSel.entries(), c.selected) << c.stored;
+        EXPECT_EQ(form.DrivesListSel.count() + form.DriveListFree.count(), 3) << c.stored;
+    }
+}
+
+TEST_F(LoadIniTest, StoredPositionsAreClampedOrRefused) {
+    const struct {
+        const char* stored;
+        std::pair<int, int> bar;  // {-1, -1}: the load failed
+        const char* error;
+    } cases[] = {
+        {"PosX=10\nPosY=20", {10, 20}, nullptr},
+        {"PosX=5000\nPosY=5000", {1280 - 178, 740}, nullptr},  // beyond the screen
+        {"PosY=-30", {1280 - 178, 0}, nullptr},
+        {"PosX=12.5\nPosY=13.5", {12, 14}, nullptr},  // halves to even
+        {"PosX=-5", {-1, -1}, "PosLeft -5 lies outside its range of 0 to 1280"},
+        {"PosX=left", {-1, -1}, "PosX holds \"LEFT\", which is not a number"},
+        {"PosY=70000", {-1, -1}, "PosY 70000 does not fit a 16-bit integer"},
+        {"FindBoxWidth=400\nFindBoxHeight=250.5", {1280 - 178, 740}, nullptr},
+        {"FindBoxWidth=", {-1, -1}, "FindBoxWidth holds \"\", which is not a number"},
+        {"FindBoxHeight=tall",
+         {1280 - 178, 740},
+         "FindBoxHeight holds \"TALL\", which is not a number"},
+        {"FindBoxHeight=1e30", {1280 - 178, 740}, "FindBoxHeight 1E30 is out of range"},
+    };
+    for (const auto& c : cases) {
+        test::SettingsFixture f;
+        f.put(QByteArray("[Config]\n") + c.stored + "\n");
+        f.load();
+        if (c.error) {
+            EXPECT_EQ(f.messages.texts(), QStringList{QStringLiteral("LoadIni Error: ") + c.error})
+                << c.stored;
+            EXPECT_EQ(f.process.exitCodes, std::vector<int>{1}) << c.stored;
+        } else {
+            EXPECT_TRUE(f.messages.shown.empty()) << c.stored;
+        }
+        if (c.bar.first >= 0 || !c.error) {
+            EXPECT_EQ(f.windows.bar, c.bar) << c.stored;
+        }
+    }
+    test::SettingsFixture f;
+    f.put("[Config]\nFindBoxWidth=400\nFindBoxHeight=250.5\n");
+    f.load();
+    EXPECT_EQ(f.windows.resultsWidth, 400);
+    EXPECT_EQ(f.windows.resultsHeight, 250.5);
+}
+
+TEST_F(LoadIniTest, AnEmptyDataFileStaysEmpty) {
+    put("[Config]\nDataFile=\n");
+    load();
+    EXPECT_EQ(form.DataFile.text(), "");
+}
+
+TEST_F(LoadIniTest, TheBarsBoxesReactInLoadOrderWithOptionStringLast) {
+    put("[Config]\nOptionString=True\nTitleBar=True\nAlwaysOnTop=True\nStrictMatch=True\n"
+        "SystemTray=False\n");
+    load();
+    EXPECT_EQ(reactions.calls, (QStringList{"InvalidateBar", "ToggleTB", "InvalidateBar"}));
+}
+
+TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
+    form.DataFile.setText("/home/me/Dirs.dat");
+    form.CustomFileManagerPath.setText("/opt/fm --new");
+    for (Option option :
+         {Option::HideOnOpen, Option::AbsoluteMatch, Option::FileManager, Option::AlwaysOnTop,
+          Option::TitleBar, Option::OpenAsRoot, Option::OptionString})
+        form.checkBox(option).setState(CheckState::Checked);
+    form.checkBox(Option::UseExplorer).setState(CheckState::Cleared);
+    form.checkBox(Option::ClearAfterLaunch).setState(CheckState::Cleared);
+    form.DrivesListSel.setEntries({"c: [/]", "e: [/media/USB]"});
+    form.PosLeft.setValue(33);
+    form.PosHeight.setValue(44);
+    ASSERT_TRUE(WriteIni(settings()));
+    EXPECT_EQ(contents(),
+              "[Config]\n"
+              "datafile=/home/me/Dirs.dat\n"
+              "CustomFileManagerPath=/opt/fm --new\n"
+              "StrictMatch=True\nFileManager=True\nAlwaysOnTop=True\nTitleBar=True\n"
+              "SystemTray=False\nOpenAsRoot=True\nUseExplorer=False\nClearAfterLaunch=False\n"
+              "HideOnOpen=True\nOptionString=True\nAbsoluteMatch=True\n"
+              "Drives=c,e\nPosX=33\nPosY=44\n");
+
+    test::SettingsFixture again;
+    again.ini.FileName(path());
+    again.load();
+    EXPECT_TRUE(again.messages.shown.empty());
+    EXPECT_EQ(again.form.DataFile.text(), "/home/me/Dirs.dat");
+    EXPECT_EQ(again.form.CustomFileManagerPath.text(), "/opt/fm --new");
+    for (int i = 0; i < kOptionCount; ++i)
+        EXPECT_EQ(again.form.state(Option(i)), form.state(Option(i)))
+            << controlName(Option(i)).toStdString();
+    EXPECT_EQ(again.form.DrivesListSel.entries(), form.DrivesListSel.entries());
+    EXPECT_EQ(again.windows.bar, std::make_pair(33, 44));
+}
+
+TEST_F(LoadIniTest, NoSelectedDriveIsWrittenAsAnEmptyValue) {
+    ASSERT_TRUE(WriteIni(settings()));
+    EXPECT_TRUE(contents().contains("\nDrives=\n"));
+}
+
+TEST_F(LoadIniTest, AFailedWriteIniReportsTheCauseEndsAndKeepsTheFile) {
+    put("[Config]\nDrives=c\n");
+    form.DataFile.setText("/a\nb");  // a line end cannot be stored
+    EXPECT_FALSE(WriteIni(settings()));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.texts()[0].startsWith("WriteIni Error: the value of datafile"))
+        << messages.texts()[0].toStdString();
+    EXPECT_EQ(process.exitCodes, std::vector<int>{1});
+    EXPECT_EQ(contents(), "[Config]\nDrives=c\n");
+}
+
+TEST_F(LoadIniTest, HostileSettingsFilesLoadWithoutHarm) {
+    const QByteArray huge(10000, 'v');
+    const QByteArray cases[] = {
+        "[Config]\nDataFile=" + huge + "\nStrictMatch=" + huge + "\nDrives=" + huge + "\n",
+        QByteArray("\x00\xff\xfe[Config\x01]\n=\n==\n[]\nStrictMatch\n\x80=\x81\n", 36),
+        "[Config]\nStrictMatch=True\n[Config]\nStrictMatch=False\nStrictMatch=False\n",
+        "[Config]\rStrictMatch=True\rDrives=c\r",
+    };
+    for (const QByteArray& bytes : cases) {
+        test::SettingsFixture f;
+        f.put(bytes);
+        f.load();
+        EXPECT_TRUE(f.messages.shown.empty()) << f.messages.texts().join("|").toStdString();
+        EXPECT_LE(f.form.DataFile.text().size(), 127);
+        EXPECT_EQ(f.contents(), bytes) << "loading writes nothing";
+    }
+    test::SettingsFixture f;
+    f.put("[Config]\nStrictMatch=True\n[Config]\nStrictMatch=False\n");
+    f.load();
+    EXPECT_TRUE(f.form.isOn(Option::StrictMatch)) << "the first of duplicate sections";
+}
+
+TEST_F(LoadIniTest, ASettingsFileThatCannotBeReadGivesDefaultsAndIsNeverOverwritten) {
+    ASSERT_TRUE(QDir().mkdir(path()));
+    load();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(form.isOn(Option::SystemTray));
+    EXPECT_FALSE(WriteIni(settings()));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.texts()[0].startsWith("WriteIni Error: "))
+        << messages.texts()[0].toStdString();
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
+}  // namespace
