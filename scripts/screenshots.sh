@@ -11,7 +11,7 @@ out=$(realpath -m "${1:-docs/images}")
 build_dir=$(realpath "${BUILD_DIR:-build}")
 source tests/e2e/lib.sh
 
-pictures=(search_results properties)
+pictures=(search_results properties help)
 screen_width=1024 screen_height=600
 
 # A home folder of a few projects, given the letter h in drives.ini. It stands at a fixed place,
@@ -107,17 +107,34 @@ picture_search_results() {
     stop_zelkor
 }
 
-# The Properties dialog, opened with a double click on the bar's menu button.
+# The Properties dialog, opened with F10 from the bar.
 picture_properties() {
-    local dialog X Y WIDTH HEIGHT
+    local dialog
     start_zelkor
-    geometry_of "$bar"
-    xdotool mousemove --window "$bar" $((WIDTH - 8)) $((HEIGHT / 2)) click --repeat 2 1
+    xdotool mousemove --window "$bar" 10 5 click 1
+    wait_for 15 has_focus "$bar" || fail "the bar took no focus"
+    xdotool key F10
     wait_for 15 has_windows "$pid" 2 || fail "the Properties dialog did not appear"
     dialog=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Properties$' | head -1)
     [ -n "$dialog" ] || fail "no window named Properties"
     sleep 0.5
     shoot properties "$dialog"
+    stop_zelkor
+}
+
+# The Help window, opened with F1 from the bar, shown where it stands by itself.
+picture_help() {
+    local help
+    start_zelkor
+    xdotool mousemove --window "$bar" 10 5 click 1
+    wait_for 15 has_focus "$bar" || fail "the bar took no focus"
+    xdotool key F1
+    wait_for 15 has_windows "$pid" 2 || fail "the Help window did not appear"
+    help=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Help$' | head -1)
+    [ -n "$help" ] || fail "no window named Help"
+    wait_for 15 has_focus "$help" || fail "the Help window took no focus"
+    sleep 0.5
+    shoot help "$help"
     stop_zelkor
 }
 
