@@ -37,8 +37,6 @@ frame_extents() { # WINDOW: left right top bottom of the window manager's frame
     echo "${extents:-0 0 0 0}"
 }
 
-has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
-
 # A picture shows the windows where they belong: WINDOW's lower edge on the bar's upper one.
 stands_on_bar() {
     local X Y WIDTH HEIGHT bar_top

@@ -80,3 +80,54 @@ geometry_of() {
     WIDTH=$(awk '/Width:/ {print $2}' <<<"$info")
     HEIGHT=$(awk '/Height:/ {print $2}' <<<"$info")
 }
+
+# write_data_file DIR...: the native directories as the program's data file, in that order.
+write_data_file() {
+    local dir
+    for dir in "$@"; do printf '"%s"\r\n' "$(drive_path "$dir")"; done >"$program_folder/dir.dat"
+}
+
+# write_settings KEY=VALUE...: section [Config] of the settings file.
+write_settings() {
+    { printf '[Config]\r\n'; printf '%s\r\n' "$@"; } >"$program_folder/Zelkor!.ini"
+}
+
+# A custom file manager that adds each directory it is started with to $opened, one a line
+# (appends of one short line do not mix, so starts at the same time are all kept).
+opened="$work/opened"
+file_manager="$work/file-manager.sh"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$opened" >"$file_manager"
+chmod +x "$file_manager"
+
+# opened_are DIR...: the file manager was started for exactly these directories, in any order.
+opened_are() { [ "$(sort "$opened" 2>/dev/null)" = "$(printf '%s\n' "$@" | sort)" ]; }
+# expect_opened DIR...: waits until it was, or fails naming what was opened.
+expect_opened() {
+    wait_for 15 opened_are "$@" ||
+        fail "opened [$(tr '\n' ' ' <"$opened" 2>/dev/null)], not [$*]"
+}
+
+# start_program [ARGUMENT...]: the program in the background ($pid), and its bar ($bar).
+start_program() {
+    "$ZELKOR" "$@" >>"$work/zelkor.log" 2>&1 &
+    pid=$!
+    track "$pid"
+    wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
+    bar=$(visible_window_of "$pid")
+}
+
+has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+focus_is_not() { [ "$(xdotool getwindowfocus)" != "$1" ]; }
+window_name_is() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]; }
+
+# search TEXT: the text typed into the emptied bar and Enter; waits for the results window
+# ($results) to take the focus.
+search() {
+    xdotool windowactivate --sync "$bar"
+    wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_for 15 focus_is_not "$bar" || fail "no results for '$1'"
+    results=$(xdotool getwindowfocus)
+}
