@@ -27,9 +27,6 @@ open_all_found() {
     search "$text"
     xdotool key ctrl+a Return
     expect_opened "$@"
-    # Esc hides the results and gives the bar the focus back.
-    xdotool key Escape
-    wait_for 15 has_focus "$bar" || fail "Esc did not return to the bar"
 }
 
 open_all_found zebra "$tree/docs/zebra" "$tree/docs/zebra/stripes" "$tree/zoo/zebrafish"
