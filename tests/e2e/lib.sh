@@ -118,6 +118,8 @@ start_program() {
 
 has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 focus_is_not() { [ "$(xdotool getwindowfocus)" != "$1" ]; }
+# The search bar is the program's toolbar window (a message box or the tray icon is not).
+is_bar() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLBAR; }
 window_name_is() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]; }
 
 # search TEXT: the text typed into the emptied bar and Enter; waits for the results window

@@ -18,8 +18,7 @@ track $!
 wait_for 15 xdotool search --onlyvisible --name '^panel$' || fail "trayer did not start"
 
 start_program
-# The bar is a toolbar window; the icon, embedded in the tray, is the program's other window.
-is_bar() { xprop -id "$1" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_TOOLBAR; }
+# The icon, embedded in the tray, is the program's window that is not the bar.
 icon_of() {
     local window
     for window in $(xdotool search --onlyvisible --pid "$pid"); do
