@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/desktop/WindowPosition.h"
 #include "settings/IniFile.h"
 #include "settings/PropertiesForm.h"
 #include "windows/FindDialog.h"
@@ -98,6 +99,9 @@ void WindowPlacement::setResultsHeightPx(double height) {
 }
 
 QPoint WindowPlacement::resultsTopLeft(const QSize& resultsFrame) const {
+    // The record may have been taken while the window manager was still framing the bar, at a
+    // place the bar has left without a move being reported.
+    syncRecordedPosition(bar_);
     const QRect bar(bar_.pos(), barFrame());
     const int left = screen_.ClampLeft(toInt16(bar.x()), resultsFrame.width());
     int top = screen_.ClampTop(toInt16(bar.y() - resultsFrame.height()), resultsFrame.height());
