@@ -118,8 +118,21 @@ start_program() {
 
 has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
 focus_is_not() { [ "$(xdotool getwindowfocus)" != "$1" ]; }
-# The search bar is the program's toolbar window (a message box or the tray icon is not).
-is_bar() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLBAR; }
+# The search bar is the program's toolbar window that is no dialog: a message box over it is
+# typed a toolbar too, the tray icon is neither.
+is_bar() {
+    local type
+    type=$(xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null)
+    [[ $type == *_NET_WM_WINDOW_TYPE_TOOLBAR* && $type != *_NET_WM_WINDOW_TYPE_DIALOG* ]]
+}
+# A message box: the program's visible dialog named "Zelkor!" (the bar may be named so too).
+message_box_of() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Zelkor!$' 2>/dev/null); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
+            echo "$w"
+    done
+}
 window_name_is() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]; }
 
 # search TEXT: the text typed into the emptied bar and Enter; waits for the results window
