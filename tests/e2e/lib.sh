@@ -67,8 +67,26 @@ start_window_manager() {
     track $!
     wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
     wait_for 15 wm_named || fail "openbox did not start"
-    # It names itself before it manages new windows; a window mapped in between stays unmapped.
-    sleep 0.5
+    # It names itself before it manages new windows, and a window mapped in between stays
+    # unmapped: a probe window, started again until openbox frames it, shows it is ready.
+    local probe deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)); do
+        xmessage -name zelkor-wm-probe probe >/dev/null 2>&1 &
+        probe=$!
+        if wait_for 3 probe_framed; then
+            kill "$probe"
+            wait "$probe" 2>/dev/null || true
+            return 0
+        fi
+        kill "$probe"
+        wait "$probe" 2>/dev/null || true
+    done
+    fail "openbox did not manage a window"
+}
+probe_framed() {
+    local w
+    w=$(xdotool search --onlyvisible --classname '^zelkor-wm-probe$' | head -1)
+    [ -n "$w" ] && xprop -id "$w" _NET_FRAME_EXTENTS | grep -q =
 }
 
 # geometry_of WINDOW: sets X, Y, WIDTH and HEIGHT of the window's own area on the screen.
@@ -117,7 +135,12 @@ start_program() {
 }
 
 has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
-focus_is_not() { [ "$(xdotool getwindowfocus)" != "$1" ]; }
+# Another visible window of the program has the focus (not the bar, not a moment of none).
+focus_moved_on() {
+    local focus
+    focus=$(xdotool getwindowfocus)
+    [ "$focus" != "$bar" ] && xdotool search --onlyvisible --pid "$pid" | grep -qx "$focus"
+}
 # The search bar is the program's toolbar window that is no dialog: a message box over it is
 # typed a toolbar too, the tray icon is neither.
 is_bar() {
@@ -143,6 +166,6 @@ search() {
     xdotool key ctrl+a BackSpace
     xdotool type --delay 20 "$1"
     xdotool key Return
-    wait_for 15 focus_is_not "$bar" || fail "no results for '$1'"
+    wait_for 15 focus_moved_on || fail "no results for '$1'"
     results=$(xdotool getwindowfocus)
 }

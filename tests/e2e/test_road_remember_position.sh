@@ -16,18 +16,20 @@ start_program
 geometry_of "$bar"
 start_x=$X start_y=$Y
 
-# openbox starts the move on a motion after the press, and follows the steps.
-xdotool mousemove --window "$bar" 40 $((HEIGHT / 2)) keydown alt
-sleep 0.1
-xdotool mousedown 1
-sleep 0.1
-for _ in 1 2 3 4 5; do
-    xdotool mousemove_relative -- -100 -60
-    sleep 0.05
-done
+# openbox starts the move on a motion after the press (motions that come together count as one),
+# then keeps the bar where the pointer is: the pointer goes 500 and 300 pixels up and left and
+# keeps moving by a pixel until the bar stands there with it.
+press_x=$((start_x + 40)) press_y=$((start_y + HEIGHT / 2))
+xdotool mousemove "$press_x" "$press_y" keydown alt mousedown 1
+nudge=0
+follows() {
+    nudge=$((1 - nudge))
+    xdotool mousemove --sync $((press_x - 500 - nudge)) $((press_y - 300))
+    geometry_of "$bar"
+    ((X == start_x - 500 - nudge && Y == start_y - 300))
+}
+wait_for 15 follows || fail "the drag left the bar at $X,$Y (from $start_x,$start_y)"
 xdotool mouseup 1 keyup alt
-moved() { geometry_of "$bar" && ((X == start_x - 500 && Y == start_y - 300)); }
-wait_for 15 moved || fail "the drag left the bar at $X,$Y (from $start_x,$start_y)"
 place="$X,$Y"
 
 # The menu button, at the bar's right end; the second item of its menu.
