@@ -46,6 +46,16 @@ stands_on_bar() {
     ((Y + HEIGHT == bar_top))
 }
 
+# The windows are drawn once two looks at the screen, a moment apart, agree.
+last_look=
+screen_settled() {
+    local look
+    look=$(import -window root rgb:- | md5sum)
+    [ "$look" = "$last_look" ] && return
+    last_look=$look
+    return 1
+}
+
 # shoot NAME WINDOW...: the windows, frames included, on a plain desktop around them, as NAME.png.
 # The windows are cut from the screen and laid on the desktop: Xvfb keeps its root window black.
 shoot() {
@@ -100,7 +110,7 @@ picture_search_results() {
     # The selection is drawn in its colour once the list has the focus.
     wait_for 15 has_focus "$results" || fail "the results window took no focus"
     stands_on_bar "$results" || fail "the results window does not stand on the bar"
-    sleep 0.5
+    wait_for 15 screen_settled || fail "the screen did not settle"
     shoot search-results "$bar" "$results"
     stop_zelkor
 }
@@ -115,7 +125,7 @@ picture_properties() {
     wait_for 15 has_windows "$pid" 2 || fail "the Properties dialog did not appear"
     dialog=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Properties$' | head -1)
     [ -n "$dialog" ] || fail "no window named Properties"
-    sleep 0.5
+    wait_for 15 screen_settled || fail "the screen did not settle"
     shoot properties "$dialog"
     stop_zelkor
 }
@@ -131,7 +141,7 @@ picture_help() {
     help=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Help$' | head -1)
     [ -n "$help" ] || fail "no window named Help"
     wait_for 15 has_focus "$help" || fail "the Help window took no focus"
-    sleep 0.5
+    wait_for 15 screen_settled || fail "the screen did not settle"
     shoot help "$help"
     stop_zelkor
 }
