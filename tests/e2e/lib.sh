@@ -29,6 +29,10 @@ fail() {
     exit 1
 }
 
+# A command that fails on its own (set -e) fails the test with the same screenshot and logs.
+set -o errtrace
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" ended with status $?"' ERR
+
 # wait_for SECONDS COMMAND...: retries the command until it succeeds.
 wait_for() {
     local deadline=$((SECONDS + $1))
