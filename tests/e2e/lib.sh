@@ -18,9 +18,11 @@ trap e2e_cleanup EXIT
 track() { e2e_pids+=("$1"); }
 
 fail() {
+    trap - ERR
     echo "FAIL: $*" >&2
     if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
         local shot="${E2E_SCREENSHOTS:-/tmp}/$(basename "$0" .sh)-failed.png"
+        mkdir -p "$(dirname "$shot")"
         import -window root "$shot" 2>/dev/null && echo "screenshot: $shot" >&2
     fi
     for log in "$work"/*.log; do
