@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# F12 hides the bar; a click on the tray icon brings it back with the focus in its text box, as
-# the road goes on a desktop with a notification area (trayer, an XEmbed tray, here).
+# On a desktop with a notification area (trayer, an XEmbed tray, here): started as the autostart
+# entry starts it, the program shows only its tray icon, and a click on it shows the bar. F12
+# hides the bar; a click on the icon brings it back with the focus in its text box.
 set -euo pipefail
 
 : "${ZELKOR:?path of the zelkor binary}"
@@ -17,7 +18,6 @@ trayer --edge top --align right --widthtype request --height 24 >"$work/trayer.l
 track $!
 wait_for 15 xdotool search --onlyvisible --name '^panel$' || fail "trayer did not start"
 
-start_program
 # The icon, embedded in the tray, is the program's window that is not the bar.
 icon_of() {
     local window
@@ -26,10 +26,42 @@ icon_of() {
     done
     return 1
 }
+bar_of() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$pid"); do
+        is_bar "$window" && { echo "$window"; return; }
+    done
+    return 1
+}
+
+# The autostart entry's command, with the built program for "zelkor".
+autostart="$(dirname "$0")/../../data/autostart/io.github.zelkor.Zelkor.desktop"
+command=$(sed -n 's/^Exec=//p' "$autostart")
+[ "${command%% *}" = zelkor ] || fail "the autostart entry starts '$command'"
+read -ra arguments <<<"${command#zelkor}"
+"$ZELKOR" "${arguments[@]}" >>"$work/zelkor.log" 2>&1 &
+pid=$!
+track "$pid"
 wait_for 15 icon_of || fail "no tray icon"
 icon=$(icon_of)
-[ "$icon" != "$bar" ] || bar=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$icon" | head -1)
-is_bar "$bar" || fail "no search bar"
+# A bar would be shown in the same start-up that put the icon in the tray; openbox deals with
+# requests in turn, so once it has added a desktop, it has mapped any bar there was.
+xdotool set_num_desktops 2
+desktops_are() { xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q "= $1\$"; }
+wait_for 15 desktops_are 2 || fail "openbox did not add a desktop"
+! bar_of >/dev/null || fail "'$command' showed the bar"
+
+# Clicks at one place in quick succession would make a double click: each lands apart from the
+# one before.
+corner=5
+click_icon() {
+    corner=$((22 - corner))
+    xdotool mousemove --window "$icon" "$corner" "$corner" click 1
+}
+click_icon
+wait_for 15 bar_of || fail "a click on the tray icon did not show the bar"
+bar=$(bar_of)
+wait_for 15 has_focus "$bar" || fail "the bar was shown without the focus"
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 hidden() { ! viewable "$1"; }
@@ -38,7 +70,7 @@ wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"
 xdotool key F12
 wait_for 15 hidden "$bar" || fail "F12 did not hide the bar"
 
-xdotool mousemove --window "$icon" 8 8 click 1
+click_icon
 wait_for 15 viewable "$bar" || fail "a click on the tray icon did not bring the bar back"
 wait_for 15 has_focus "$bar" || fail "the bar came back without the focus"
 # The road goes on from there.
