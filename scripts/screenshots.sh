@@ -31,21 +31,6 @@ printf '[Drives]\nh=%s\n' "$home" >"$program_folder/drives.ini"
 printf '[Config]\r\nDrives=h\r\n' >"$program_folder/Zelkor!.ini"
 "$build_dir/src/zelkor-find" --update >/dev/null || fail "zelkor-find --update failed"
 
-frame_extents() { # WINDOW: left right top bottom of the window manager's frame
-    local extents
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
-    echo "${extents:-0 0 0 0}"
-}
-
-# A picture shows the windows where they belong: WINDOW's lower edge on the bar's upper one.
-stands_on_bar() {
-    local X Y WIDTH HEIGHT bar_top
-    geometry_of "$bar"
-    bar_top=$Y
-    geometry_of "$1"
-    ((Y + HEIGHT == bar_top))
-}
-
 # The windows are drawn once two looks at the screen, a moment apart, agree.
 last_look=
 screen_settled() {
@@ -109,7 +94,7 @@ picture_search_results() {
     results=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$bar" | head -1)
     # The selection is drawn in its colour once the list has the focus.
     wait_for 15 has_focus "$results" || fail "the results window took no focus"
-    stands_on_bar "$results" || fail "the results window does not stand on the bar"
+    wait_for 15 stands_on_bar "$results" || fail "the results window does not stand on the bar"
     wait_for 15 screen_settled || fail "the screen did not settle"
     shoot search-results "$bar" "$results"
     stop_zelkor

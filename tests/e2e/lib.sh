@@ -58,13 +58,25 @@ program_folder="$XDG_CONFIG_HOME/zelkor"
 # Drive c is "/": a native path /x/y is c:\x\y in the data file.
 drive_path() { printf 'c:%s' "${1//\//\\}"; }
 
-# start_display [WIDTHxHEIGHT]: a display of our own.
+# start_display [WIDTHxHEIGHT]: a display of our own, at a display number picked at random: the
+# lowest free number may be that of a server that is just ending, which takes the new server's
+# socket along. A number in use makes the server end at once, and another is tried.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp 3>"$work/display" \
-        2>"$work/xvfb.log" &
-    track $!
-    wait_for 15 grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -1 "$work/display")"
+    local attempt server
+    for attempt in 1 2 3 4 5; do
+        Xvfb ":$((1000 + RANDOM % 30000))" -displayfd 3 -screen 0 "${1:-1280x800}x24" \
+            -nolisten tcp 3>"$work/display" 2>>"$work/xvfb.log" &
+        server=$!
+        track "$server"
+        display_named() { grep -q '^[0-9][0-9]*$' "$work/display"; }
+        named_or_gone() { display_named || ! kill -0 "$server" 2>/dev/null; }
+        wait_for 15 named_or_gone || fail "Xvfb did not start"
+        if display_named; then
+            export DISPLAY=":$(head -1 "$work/display")"
+            return
+        fi
+    done
+    fail "no free display number"
 }
 
 # start_window_manager: Debian's openbox on the display, as a desktop user has one.
@@ -103,6 +115,25 @@ geometry_of() {
     Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
     WIDTH=$(awk '/Width:/ {print $2}' <<<"$info")
     HEIGHT=$(awk '/Height:/ {print $2}' <<<"$info")
+}
+
+# frame_extents WINDOW: left right top bottom of the window manager's frame.
+frame_extents() {
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    echo "${extents:-0 0 0 0}"
+}
+
+# stands_on_bar WINDOW: the window, frame and all, stands on the bar's frame, where the program
+# places the results window (it may place it again once shown).
+stands_on_bar() {
+    local X Y WIDTH HEIGHT left right top bottom bar_top
+    geometry_of "$bar"
+    read -r left right top bottom <<<"$(frame_extents "$bar")"
+    bar_top=$((Y - top))
+    geometry_of "$1"
+    read -r left right top bottom <<<"$(frame_extents "$1")"
+    ((Y + HEIGHT + bottom == bar_top))
 }
 
 # write_data_file DIR...: the native directories as the program's data file, in that order.

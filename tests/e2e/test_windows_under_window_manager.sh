@@ -84,6 +84,7 @@ xdotool type --delay 30 "zebra"
 xdotool key Return
 wait_for 15 has_windows "$pid" 2 || fail "the results window did not appear"
 results=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -v "^$bar$" | head -1)
+wait_for 15 stands_on_bar "$results" || fail "the results window does not stand on the bar"
 # Without a title bar or taskbar button, it is not to be minimized either (a box over it would
 # go with it).
 case "$(xprop -id "$results" _NET_WM_ALLOWED_ACTIONS)" in
