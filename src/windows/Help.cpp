@@ -59,6 +59,8 @@ Help::Help(const QString& appVersion, AppKeyHook appKey)
     setFixedSize(twipsToPixelsX(4035), twipsToPixelsY(3885));
     move(twipsPoint(2190, 3135));
     setFocusPolicy(Qt::StrongFocus);
+    // Without a taskbar button it has no minimize or maximize box, under openbox too.
+    keepFromMinimizing(*this);
 
     applicationName_ = new QLabel(this);
     applicationName_->setObjectName(QStringLiteral("ApplicationName"));
