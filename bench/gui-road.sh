@@ -96,7 +96,7 @@ phases = [("search+sort", None, "searched"), ("reset", "searched", "reset"),
           ("to paint", "exposed", "paint_begin"), ("paint", "paint_begin", "painted"),
           ("to server", "painted", "synced")]
 print("%-8s %-9s %7s %20s" % ("mode", "term", "rows", "rows painted") +
-      "".join("%12s" % p[0] for p in phases))
+      "".join("%12s" % p[0] for p in phases) + "%14s" % "page faults")
 for mode, term in groups:
     rs = [r for r in rows if (r["mode"], r["term"]) == (mode, term)]
     total = [r["synced"] for r in rs]
@@ -104,7 +104,7 @@ for mode, term in groups:
                                    "%.1f (%.1f-%.1f)" % (med(total), min(total), max(total)))
     for _, a, b in phases:
         line += "%12.1f" % med([r[b] - (r[a] if a else 0) for r in rs])
-    print(line)
+    print(line + "%14d" % med([r["faults"] for r in rs]))
 
 print()
 print("Start-up, all %d starts, median ms (min-max) after the exec" % len(rows))

@@ -11,6 +11,7 @@
 // widget and flushed it to the window, followed by a round trip to the X server, so that the
 // server has the pixels.
 // Stderr: every top-level event of the road that took 0.5 ms or more, in order.
+#include <sys/resource.h>
 #include <xcb/xcb.h>
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -32,6 +33,12 @@
 namespace {
 
 using namespace zelkor;
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 double nowMs() {
     timespec t{};
@@ -60,6 +67,7 @@ struct Marks {
     double barExposed = 0, barPainted = 0;
     double key = 0, searched = 0, reset = 0, keyDone = 0, shown = 0, exposed = 0;
     double paintBegin = 0, painted = 0, synced = 0;
+    long faultsAtKey = 0, faultsAtPaint = 0;  // minor page faults of the process
 };
 
 class TimedApplication : public QApplication {
@@ -99,6 +107,7 @@ public:
         if (type == QEvent::KeyPress && receiver == &bar.SearchString() && !m.key &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return) {
             m.key = begin;
+            m.faultsAtKey = minorFaults();
             keyEvent_ = event;
         }
         if (m.key && type == QEvent::Show && receiver == &dialog && !m.shown)
@@ -117,8 +126,10 @@ public:
 
         if (type == QEvent::Paint && m.barExposed && within(receiver, &bar))
             barPaintSeen_ = true;
-        if (rowsPaint)
+        if (rowsPaint) {
             m.painted = end;
+            m.faultsAtPaint = minorFaults();
+        }
         if (event == keyEvent_) {
             m.keyDone = end;
             keyEvent_ = nullptr;
@@ -166,13 +177,13 @@ private:
         const auto start = [&m](double t) { return t ? t - m.t0 : -1; };
         const auto road = [&m](double t) { return t ? t - m.key : -1; };
         std::printf(
-            "road rows=%d main=%.2f app=%.2f startup_begin=%.2f startup_end=%.2f "
+            "road rows=%d faults=%ld main=%.2f app=%.2f startup_begin=%.2f startup_end=%.2f "
             "bar_exposed=%.2f bar_painted=%.2f searched=%.2f reset=%.2f key_done=%.2f "
             "shown=%.2f exposed=%.2f paint_begin=%.2f painted=%.2f synced=%.2f\n",
-            results().model()->rowCount(), start(m.main), start(m.app), start(m.startUpBegin),
-            start(m.startUpEnd), start(m.barExposed), start(m.barPainted), road(m.searched),
-            road(m.reset), road(m.keyDone), road(m.shown), road(m.exposed), road(m.paintBegin),
-            road(m.painted), road(m.synced));
+            results().model()->rowCount(), m.faultsAtPaint - m.faultsAtKey, start(m.main),
+            start(m.app), start(m.startUpBegin), start(m.startUpEnd), start(m.barExposed),
+            start(m.barPainted), road(m.searched), road(m.reset), road(m.keyDone), road(m.shown),
+            road(m.exposed), road(m.paintBegin), road(m.painted), road(m.synced));
         std::fflush(stdout);
         exit(0);
     }
