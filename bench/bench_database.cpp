@@ -19,12 +19,15 @@
 #include <memory>
 
 #include "BenchServices.h"
+#include "MemorySettings.h"
+#include "database/CachedRanks.h"
+#include "database/DataFile.h"
 #include "database/NoSearchWindows.h"
+#include "database/PathList.h"
 #include "database/TextSearch.h"
 #include "platform/DriveService.h"
 #include "platform/Messages.h"
 #include "platform/ProcessControl.h"
-#include "MemorySettings.h"
 
 namespace {
 
@@ -120,6 +123,38 @@ void Load(benchmark::State& state) {
     }
 }
 
+// The phases of a one-shot run (zelkor-find): the data file mapped, then a search whose many
+// results are sorted by the ranks kept beside it.
+void OneShotLoad(benchmark::State& state) {
+    if (!haveList(state))
+        return;
+    for (auto _ : state) {
+        PathList list;
+        DataFileStamp stamp;
+        mapDataFile(listFile(), list, &stamp);
+        benchmark::DoNotOptimize(list.size());
+        state.PauseTiming();
+        list = PathList();
+        state.ResumeTiming();
+    }
+}
+
+void OneShotFind(benchmark::State& state, const char* term) {
+    if (!haveList(state))
+        return;
+    Services& s = services();
+    s.settings.setOn(Option::StrictMatch, false);
+    CachedRanks ranks(listFile());
+    TextSearch searcher(SearchServices{s.drives, s.messages, s.process, s.settings}, s.windows);
+    searcher.answerOnce(ranks);
+    searcher.setDatafile(listFile());
+    searcher.LoadData();
+    const QString text = QString::fromUtf8(term);
+    searcher.Find(text, 0);  // the cache made or read once, as every later run finds it
+    for (auto _ : state) searcher.Find(text, 0);
+    state.counters["hits"] = searcher.results().rowCount();
+}
+
 enum Mode { Loose, Strict, Absolute };
 
 void setMode(Mode mode) {
@@ -170,6 +205,13 @@ void Narrow(benchmark::State& state, const char* term, const char* narrowing) {
 }  // namespace
 
 BENCHMARK(ListMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneShotLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(OneShotFind, xylophon, "xylophon")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(OneShotFind, data, "data")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(OneShotFind, e, "e")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(OneShotFind, übersicht, "übersicht")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(Load)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Find, loose / xylophon, "xylophon", Loose)
     ->Unit(benchmark::kMillisecond)

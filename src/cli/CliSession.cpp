@@ -40,6 +40,8 @@ CliSession::CliSession(const CliOptions& options)
     loadSettings(settings_, messages_, drives_, options);
     dataFile_ = sessionDataFile(settings_, options);
     search_.setDatafile(dataFile_);
+    ranks_.emplace(dataFile_);
+    search_.answerOnce(*ranks_);
 }
 
 bool CliSession::reportEmptyDataFile() const {

@@ -4,6 +4,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliServices.h"
+#include "database/CachedRanks.h"
 #include "database/NoSearchWindows.h"
 #include "database/TextSearch.h"
 #include "platform/LinuxDrives.h"
@@ -40,6 +41,7 @@ private:
     QString dataFile_;
     NoSearchWindows windows_;
     TextSearch search_;
+    std::optional<CachedRanks> ranks_;
 };
 
 }  // namespace zelkor

@@ -4,8 +4,10 @@
 #include "cli/FindCommand.h"
 #include "cli/UpdateCommand.h"
 #include "platform/ImmediateExit.h"
+#include "platform/ShrunkMapping.h"
 
 int main(int argc, char** argv) {
+    zelkor::endOnShrunkMapping("zelkor-find: the data file shrank while it was read\n");
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     zelkor::ParsedCommandLine parsed = zelkor::parseCommandLine(arguments);

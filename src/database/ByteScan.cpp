@@ -53,23 +53,25 @@ const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
 #endif
 
 std::size_t scalarStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
-                       char stop3, bool& high) {
+                       char stop3, std::uint8_t highFrom, bool& high) {
     std::size_t p = from;
-    unsigned char seen = 0;
+    unsigned char top = 0;
     for (; p < to; ++p) {
         const char c = bytes[p];
         if (c == stop1 || c == stop2 || c == stop3)
             break;
-        seen |= static_cast<unsigned char>(c);
+        top = std::max(top, static_cast<unsigned char>(c));
     }
-    high = high || (seen & 0x80);
+    high = high || top >= highFrom;
     return p;
 }
 
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) std::size_t avx2Stop(const char* bytes, std::size_t from,
                                                      std::size_t to, char stop1, char stop2,
-                                                     char stop3, bool& high) {
+                                                     char stop3, std::uint8_t highFrom,
+                                                     bool& high) {
+    const __m256i floor = _mm256_set1_epi8(static_cast<char>(highFrom));
     const __m256i s1 = _mm256_set1_epi8(stop1);
     const __m256i s2 = _mm256_set1_epi8(stop2);
     const __m256i s3 = _mm256_set1_epi8(stop3);
@@ -80,7 +82,8 @@ __attribute__((target("avx2"))) std::size_t avx2Stop(const char* bytes, std::siz
             _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, s1), _mm256_cmpeq_epi8(x, s2)),
                             _mm256_cmpeq_epi8(x, s3));
         const unsigned stops = static_cast<unsigned>(_mm256_movemask_epi8(stop));
-        const unsigned highs = static_cast<unsigned>(_mm256_movemask_epi8(x));
+        const unsigned highs = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, floor), x)));
         if (stops != 0) {
             const unsigned before = (stops & -stops) - 1;  // the bytes ahead of the first stop
             high = high || (highs & before);
@@ -88,19 +91,67 @@ __attribute__((target("avx2"))) std::size_t avx2Stop(const char* bytes, std::siz
         }
         high = high || highs;
     }
-    return scalarStop(bytes, p, to, stop1, stop2, stop3, high);
+    return scalarStop(bytes, p, to, stop1, stop2, stop3, highFrom, high);
+}
+#endif
+
+ByteMarks scalarMarks(const char* bytes, std::uint8_t highFrom) {
+    ByteMarks marks{};
+    for (int i = 0; i < 64; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const std::uint64_t bit = std::uint64_t(1) << i;
+        marks.quotes |= c == '"' ? bit : 0;
+        marks.lineFeeds |= c == '\n' ? bit : 0;
+        marks.returns |= c == '\r' ? bit : 0;
+        marks.highs |= c >= highFrom ? bit : 0;
+    }
+    return marks;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) ByteMarks avx2Marks(const char* bytes, std::uint8_t highFrom) {
+    const __m256i floor = _mm256_set1_epi8(static_cast<char>(highFrom));
+    const __m256i quote = _mm256_set1_epi8('"');
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    const __m256i ret = _mm256_set1_epi8('\r');
+    ByteMarks marks{};
+    for (int half = 0; half < 2; ++half) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32 * half));
+        const int shift = 32 * half;
+        marks.quotes |= std::uint64_t(static_cast<std::uint32_t>(
+                            _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, quote))))
+                        << shift;
+        marks.lineFeeds |= std::uint64_t(static_cast<std::uint32_t>(
+                               _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, lineFeed))))
+                           << shift;
+        marks.returns |= std::uint64_t(static_cast<std::uint32_t>(
+                             _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, ret))))
+                         << shift;
+        marks.highs |= std::uint64_t(static_cast<std::uint32_t>(
+                           _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, floor), x))))
+                       << shift;
+    }
+    return marks;
 }
 #endif
 
 }  // namespace
 
-std::size_t findStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
-                     char stop3, bool& high) {
+ByteMarks markBytes(const char* bytes, std::uint8_t highFrom) {
 #if defined(__x86_64__)
     if (kHaveAvx2)
-        return avx2Stop(bytes, from, to, stop1, stop2, stop3, high);
+        return avx2Marks(bytes, highFrom);
 #endif
-    return scalarStop(bytes, from, to, stop1, stop2, stop3, high);
+    return scalarMarks(bytes, highFrom);
+}
+
+std::size_t findStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
+                     char stop3, std::uint8_t highFrom, bool& high) {
+#if defined(__x86_64__)
+    if (kHaveAvx2)
+        return avx2Stop(bytes, from, to, stop1, stop2, stop3, highFrom, high);
+#endif
+    return scalarStop(bytes, from, to, stop1, stop2, stop3, highFrom, high);
 }
 
 std::size_t nextCandidate(const char* bytes, std::size_t from, std::size_t to, std::size_t readable,

@@ -27,8 +27,18 @@ std::size_t nextCandidate(const char* bytes, std::size_t from, std::size_t to, s
                           const Anchors& anchors);
 
 // The first position in [from, to) that holds one of the three stop bytes, else `to`;
-// `high` is set when a byte of 0x80 or more comes before it. Reads nothing past `to`.
+// `high` is set when a byte of `highFrom` or more comes before it. Reads nothing past `to`.
 std::size_t findStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
-                     char stop3, bool& high);
+                     char stop3, std::uint8_t highFrom, bool& high);
+
+// Where the 64 bytes from `bytes` hold a double quote, a LF, a CR, or a byte of `highFrom` or
+// more: bit i stands for byte i.
+struct ByteMarks {
+    std::uint64_t quotes;
+    std::uint64_t lineFeeds;
+    std::uint64_t returns;
+    std::uint64_t highs;
+};
+ByteMarks markBytes(const char* bytes, std::uint8_t highFrom);
 
 }  // namespace zelkor

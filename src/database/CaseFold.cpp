@@ -164,11 +164,27 @@ constexpr std::array<bool, 256> kLeadsOfUnevenFolds = [] {
     for (unsigned char lead : {0xC5, 0xC8, 0xE1, 0xE2, 0xEA}) leads[lead] = true;
     return leads;
 }();
+static_assert([] {
+    for (int c = 0; c < kLowestLeadOfUnevenFold; ++c)
+        if (kLeadsOfUnevenFolds[c])
+            return false;
+    return true;
+}());
 
 }  // namespace
 
 bool foldKeepsLayout(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // Eight ASCII bytes at a time: they hold no lead byte.
+        while (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i == text.size())
+            break;
         if (!kLeadsOfUnevenFolds[static_cast<unsigned char>(text[i])])
             continue;
         char32_t cp;

@@ -17,6 +17,9 @@ std::string caseFolded(std::string_view text);
 // character into an ASCII one (the Kelvin sign into "k", say). Nearly all text does; for it,
 // the folded text lines up byte for byte with the original.
 bool foldKeepsLayout(std::string_view text);
+// Every character whose folding changes its layout begins with this byte or a higher one, so
+// that text without such a byte keeps its layout.
+constexpr unsigned char kLowestLeadOfUnevenFold = 0xC5;
 
 // Compares caseFolded(a) with caseFolded(b) bytewise, without building them.
 int compareFolded(std::string_view a, std::string_view b);

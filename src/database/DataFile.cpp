@@ -1,11 +1,13 @@
 #include "database/DataFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
 
 #include "database/ByteScan.h"
 #include "database/CaseFold.h"
+#include "database/Checksum.h"
 #include "database/DataFileWriter.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"
@@ -43,9 +45,9 @@ ParsedPart parsePart(char* bytes, std::size_t begin, std::size_t end) {
         }
         const bool quoted = c == '"';
         const std::size_t fieldBegin = quoted ? pos + 1 : pos;
-        bool high = false;
-        const std::size_t fieldEnd =
-            findStop(bytes, fieldBegin, end, quoted ? '"' : ',', '\r', '\n', high);
+        bool high = false;  // a byte that may lead a character of uneven folding
+        const std::size_t fieldEnd = findStop(bytes, fieldBegin, end, quoted ? '"' : ',', '\r',
+                                              '\n', kLowestLeadOfUnevenFold, high);
         pos = fieldEnd;
         if (quoted)  // what follows the closing quote is dropped up to the field's end
             while (pos < end && bytes[pos] != ',' && !isLineEnd(bytes[pos])) ++pos;
@@ -63,6 +65,102 @@ ParsedPart parsePart(char* bytes, std::size_t begin, std::size_t end) {
     }
     std::memset(bytes + out, '\n', end - out);
     return part;
+}
+
+// The lines of bytes [begin, end) of a mapped data file as its writer leaves them: a double
+// quote, a path holding no double quote, CR or LF, a double quote, then CR LF or LF. `begin`
+// starts a line; a line that starts before `end` is read whole. Nothing when a line is of
+// another form.
+std::optional<ParsedPart> lineStarts(const char* bytes, std::size_t begin, std::size_t end,
+                                     std::size_t size) {
+    // Bytes are taken 64 at a time as marks of the four bytes that matter; the walk goes from
+    // mark to mark and wants each where the line's form puts it.
+    enum class Expect { OpeningQuote, ClosingQuote, LineEnd, LineFeed };
+    ParsedPart part;
+    part.starts.reserve((end - begin) / 64);
+    Expect expect = Expect::OpeningQuote;
+    std::size_t next = begin;  // where the next mark must be, but for a closing quote
+    std::size_t open = 0;
+    bool high = false;  // a byte that may lead a character of uneven folding, in the path
+    auto bitsFrom = [](std::size_t i) { return i >= 64 ? 0 : ~std::uint64_t(0) << i; };
+    for (std::size_t base = begin; !(expect == Expect::OpeningQuote && next >= end); base += 64) {
+        if (base >= size)
+            return std::nullopt;  // the last line has no line end
+        const ByteMarks marks = markBytes(bytes + base, kLowestLeadOfUnevenFold);
+        std::uint64_t pending = (marks.quotes | marks.lineFeeds | marks.returns) &
+                                bitsFrom(next > base ? next - base : 0);
+        std::size_t pathFrom = expect == Expect::ClosingQuote ? 0 : 64;  // in this block
+        for (; pending != 0; pending &= pending - 1) {
+            const std::size_t i = static_cast<std::size_t>(__builtin_ctzll(pending));
+            const std::size_t at = base + i;
+            if (at >= size)
+                return std::nullopt;
+            const char c = bytes[at];
+            if (expect != Expect::ClosingQuote && at != next)
+                return std::nullopt;
+            switch (expect) {
+                case Expect::OpeningQuote:
+                    if (c != '"')
+                        return std::nullopt;
+                    open = at;
+                    high = false;
+                    pathFrom = i + 1;
+                    expect = Expect::ClosingQuote;
+                    break;
+                case Expect::ClosingQuote:
+                    if (c != '"' || at == open + 1)
+                        return std::nullopt;
+                    high = high || (marks.highs & bitsFrom(pathFrom) & ~bitsFrom(i)) != 0;
+                    if (high && !foldKeepsLayout({bytes + open + 1, at - open - 1}))
+                        part.unevenFolds.push_back(static_cast<std::uint32_t>(part.starts.size()));
+                    part.starts.push_back(static_cast<std::uint32_t>(open + 1));
+                    pathFrom = 64;
+                    next = at + 1;
+                    expect = Expect::LineEnd;
+                    break;
+                case Expect::LineEnd:
+                case Expect::LineFeed:
+                    if (c == '\r' && expect == Expect::LineEnd) {
+                        next = at + 1;
+                        expect = Expect::LineFeed;
+                        break;
+                    }
+                    if (c != '\n')
+                        return std::nullopt;
+                    next = at + 1;
+                    expect = Expect::OpeningQuote;
+                    break;
+            }
+            if (expect == Expect::OpeningQuote && next >= end)
+                return part;
+        }
+        if (expect == Expect::ClosingQuote)
+            high = high || (marks.highs & bitsFrom(pathFrom)) != 0;
+        else if (next < base + 64 && expect != Expect::OpeningQuote)
+            return std::nullopt;  // the byte the line's form wants there is another
+        else if (expect == Expect::OpeningQuote && next < base + 64)
+            return std::nullopt;
+    }
+    return part;
+}
+
+// Joins the parts' path starts and uneven paths into the list's.
+void joinParts(std::vector<ParsedPart>& parsed, std::vector<std::uint32_t>& offsets,
+               std::vector<std::uint32_t>& unevenFolds, std::size_t end) {
+    const std::size_t parts = parsed.size();
+    std::vector<std::size_t> firstIndex(parts + 1, 0);
+    for (std::size_t k = 0; k < parts; ++k)
+        firstIndex[k + 1] = firstIndex[k] + parsed[k].starts.size();
+    offsets.resize(firstIndex[parts] + 1);
+    offsets.back() = static_cast<std::uint32_t>(end);
+    for (std::size_t k = 0; k < parts; ++k)
+        for (std::uint32_t i : parsed[k].unevenFolds)
+            unevenFolds.push_back(static_cast<std::uint32_t>(firstIndex[k] + i));
+    runParts(parts, [&](std::size_t k) {
+        std::copy(parsed[k].starts.begin(), parsed[k].starts.end(),
+                  offsets.begin() + static_cast<std::ptrdiff_t>(firstIndex[k]));
+        parsed[k] = {};
+    });
 }
 
 // Room a buffer needs beyond the file's bytes: the line end a last line may lack, then the
@@ -93,20 +191,9 @@ PathList parseBuffer(LargeBuffer buffer, std::size_t size) {
     std::vector<ParsedPart> parsed(parts);
     runParts(parts, [&](std::size_t k) { parsed[k] = parsePart(bytes, bounds[k], bounds[k + 1]); });
 
-    std::vector<std::size_t> firstIndex(parts + 1, 0);
-    for (std::size_t k = 0; k < parts; ++k)
-        firstIndex[k + 1] = firstIndex[k] + parsed[k].starts.size();
-    std::vector<std::uint32_t> offsets(firstIndex[parts] + 1);
-    offsets.back() = static_cast<std::uint32_t>(size);
+    std::vector<std::uint32_t> offsets;
     std::vector<std::uint32_t> unevenFolds;
-    for (std::size_t k = 0; k < parts; ++k)
-        for (std::uint32_t i : parsed[k].unevenFolds)
-            unevenFolds.push_back(static_cast<std::uint32_t>(firstIndex[k] + i));
-    runParts(parts, [&](std::size_t k) {
-        std::copy(parsed[k].starts.begin(), parsed[k].starts.end(),
-                  offsets.begin() + static_cast<std::ptrdiff_t>(firstIndex[k]));
-        parsed[k] = {};
-    });
+    joinParts(parsed, offsets, unevenFolds, size);
     return PathList::adopt(std::move(buffer), std::move(offsets), std::move(unevenFolds));
 }
 
@@ -128,7 +215,7 @@ void parseDataFile(std::string_view bytes, PathList& list) {
     appendList(parseBuffer(std::move(buffer), bytes.size()), list);
 }
 
-std::optional<QString> readDataFile(const QString& fileName, PathList& list) {
+std::optional<QString> readDataFile(const QString& fileName, PathList& list, DataFileStamp* stamp) {
     ReadOnlyFile file;
     if (const auto error = file.open(fileName))
         return error;
@@ -139,21 +226,41 @@ std::optional<QString> readDataFile(const QString& fileName, PathList& list) {
             .arg(size);
     try {
         // Read in parts on all threads: the first touch of fresh memory is what costs here.
+        // A part is whole checksum blocks, each summed while it is still in the cache.
         LargeBuffer buffer(static_cast<std::size_t>(size) + kSpare);
+        const std::size_t blocks = (size + Checksum::kBlock - 1) / Checksum::kBlock;
         const std::size_t parts = partsFor(size, std::size_t(4) << 20);
+        std::vector<std::uint64_t> sums(stamp ? blocks : 0);
         std::vector<std::optional<QString>> errors(parts);
         std::vector<std::size_t> got(parts, 0);
+        auto partBegin = [&](std::size_t k) {
+            return std::min<std::uint64_t>(blocks * k / parts * Checksum::kBlock, size);
+        };
         runParts(parts, [&](std::size_t k) {
-            const std::uint64_t from = size * k / parts, to = size * (k + 1) / parts;
-            errors[k] = file.readAt(from, buffer.data() + from, to - from, got[k]);
+            for (std::uint64_t at = partBegin(k), to = partBegin(k + 1); at < to;) {
+                const std::size_t length = std::min<std::uint64_t>(Checksum::kBlock, to - at);
+                std::size_t n = 0;
+                errors[k] = file.readAt(at, buffer.data() + at, length, n);
+                got[k] += n;
+                if (errors[k] || n < length)
+                    return;
+                if (stamp)
+                    sums[at / Checksum::kBlock] = Checksum::ofBlock(buffer.data() + at, n);
+                at += n;
+            }
         });
         std::size_t read = 0;  // up to the first short part: the file shrank meanwhile
         for (std::size_t k = 0; k < parts; ++k) {
             if (errors[k])
                 return errors[k];
             read += got[k];
-            if (got[k] < size * (k + 1) / parts - size * k / parts)
+            if (got[k] < partBegin(k + 1) - partBegin(k))
                 break;
+        }
+        if (stamp) {
+            // A file that shrank while it was read has no stamp that a cache could match.
+            *stamp = read == size ? DataFileStamp{size, file.modifiedNs(), Checksum::combine(sums)}
+                                  : DataFileStamp{};
         }
         appendList(parseBuffer(std::move(buffer), read), list);
     } catch (const std::length_error& e) {
@@ -162,6 +269,63 @@ std::optional<QString> readDataFile(const QString& fileName, PathList& list) {
         return QStringLiteral("not enough memory for %1 bytes").arg(size);
     }
     return std::nullopt;
+}
+
+std::optional<QString> mapDataFile(const QString& fileName, PathList& list, DataFileStamp* stamp) {
+    ReadOnlyFile file;
+    if (const auto error = file.open(fileName))
+        return error;
+    const std::uint64_t size = file.size();
+    if (size == 0 || size > PathList::kMaxBytes || !list.empty())
+        return readDataFile(fileName, list, stamp);
+    try {
+        LargeBuffer mapped = file.map(kSpare);
+        const char* bytes = mapped.data();
+        const std::size_t parts = partsFor(size, std::size_t(4) << 20);
+        auto partBegin = [&](std::size_t k) { return size * k / parts; };
+        auto lineStartFrom = [&](std::size_t at) -> std::size_t {
+            if (at == 0 || at >= size)
+                return at;
+            const void* end = std::memchr(bytes + at - 1, '\n', size - at + 1);
+            return end ? std::size_t(static_cast<const char*>(end) - bytes) + 1 : size;
+        };
+        std::vector<std::optional<ParsedPart>> found(parts);
+        runParts(parts, [&](std::size_t k) {
+            mapped.prefault(partBegin(k), partBegin(k + 1));
+            found[k] = lineStarts(bytes, lineStartFrom(partBegin(k)),
+                                  lineStartFrom(partBegin(k + 1)), size);
+        });
+        std::vector<ParsedPart> parsed;
+        for (auto& part : found) {
+            if (!part)  // lines of another form: read as any data file
+                return readDataFile(fileName, list, stamp);
+            parsed.push_back(std::move(*part));
+        }
+        std::vector<std::uint32_t> offsets;
+        std::vector<std::uint32_t> unevenFolds;
+        joinParts(parsed, offsets, unevenFolds, size);
+        if (stamp)
+            *stamp = {size, file.modifiedNs(), 0};
+        list = PathList::adopt(std::move(mapped), std::move(offsets), std::move(unevenFolds),
+                               PathList::Layout::DataFileLines);
+    } catch (const std::bad_alloc&) {
+        return readDataFile(fileName, list, stamp);
+    }
+    return std::nullopt;
+}
+
+std::uint64_t mappedChecksum(const PathList& list) {
+    const std::size_t size = list.offsets().back();
+    const std::size_t blocks = (size + Checksum::kBlock - 1) / Checksum::kBlock;
+    std::vector<std::uint64_t> sums(blocks);
+    runParts(partsFor(blocks, 4), [&](std::size_t k) {
+        const std::size_t parts = partsFor(blocks, 4);
+        for (std::size_t b = blocks * k / parts; b < blocks * (k + 1) / parts; ++b) {
+            const std::size_t at = b * Checksum::kBlock;
+            sums[b] = Checksum::ofBlock(list.arena() + at, std::min(Checksum::kBlock, size - at));
+        }
+    });
+    return Checksum::combine(sums);
 }
 
 std::optional<QString> writeDataFile(const QString& fileName, const PathList& list) {

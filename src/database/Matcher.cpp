@@ -108,7 +108,7 @@ void matchByAnchors(const Scan& s, const Anchors& anchors, std::size_t first, st
             p = nextPath;
             continue;
         }
-        // The '\n's after the path end any match, and hold no backslash.
+        // The bytes after the path end any match, and hold no backslash.
         if (!foldsTo(raw, p, nextPath, s.term)) {
             ++p;
             continue;
@@ -134,8 +134,8 @@ void matchByAnchors(const Scan& s, const Anchors& anchors, std::size_t first, st
 }
 
 // Anchors on the first and last ASCII bytes of the term; in the absolute mode the second
-// anchor is the '\n' after the path. Nothing when the term holds no ASCII byte.
-bool chooseAnchors(std::string_view term, MatchMode mode, Anchors& anchors) {
+// anchor is the byte after the path. Nothing when the term holds no ASCII byte.
+bool chooseAnchors(std::string_view term, MatchMode mode, char pathEnd, Anchors& anchors) {
     std::size_t firstAscii = term.size(), lastAscii = term.size();
     for (std::size_t i = 0; i < term.size(); ++i) {
         if (static_cast<unsigned char>(term[i]) < 0x80) {
@@ -147,7 +147,7 @@ bool chooseAnchors(std::string_view term, MatchMode mode, Anchors& anchors) {
     if (firstAscii == term.size())
         return false;
     anchors.first = anchorFor(firstAscii, term[firstAscii]);
-    anchors.second = mode == MatchMode::Absolute ? anchorFor(term.size(), '\n')
+    anchors.second = mode == MatchMode::Absolute ? anchorFor(term.size(), pathEnd)
                                                  : anchorFor(lastAscii, term[lastAscii]);
     return true;
 }
@@ -184,10 +184,15 @@ void matchTerm(const PathList& list, std::string_view foldedTerm, MatchMode mode
         return;
     if (mode != MatchMode::Loose && foldedTerm.find('\\') != std::string_view::npos)
         return;
+    // Nor, as a data file's lines hold them, a double quote or a CR.
+    if (list.layout() == PathList::Layout::DataFileLines &&
+        foldedTerm.find_first_of("\"\r") != std::string_view::npos)
+        return;
 
     const Scan scan{list, foldedTerm, mode, drives};
     Anchors anchors{};
-    const bool anchored = !foldedTerm.empty() && chooseAnchors(foldedTerm, mode, anchors);
+    const bool anchored =
+        !foldedTerm.empty() && chooseAnchors(foldedTerm, mode, list.pathEnd(), anchors);
     const std::vector<std::uint32_t>& offsets = list.offsets();
     const std::size_t parts = partsFor(offsets.back(), std::size_t(1) << 20);
     // Kept from search to search, so that their memory is not fresh each time.

@@ -8,7 +8,7 @@
 namespace zelkor {
 
 PathList::PathList(const PathList& other)
-    : offsets_(other.offsets_), unevenFolds_(other.unevenFolds_) {
+    : offsets_(other.offsets_), unevenFolds_(other.unevenFolds_), layout_(other.layout_) {
     if (other.used() > 0) {
         arena_ = LargeBuffer(other.used() + kPadding);
         std::memcpy(arena_.data(), other.arena_.data(), other.used() + kPadding);
@@ -21,7 +21,15 @@ PathList& PathList::operator=(const PathList& other) {
     return *this;
 }
 
+void PathList::copyIntoParsedArena() {
+    PathList parsed;
+    for (std::size_t i = 0; i < size(); ++i) parsed.append(path(i));
+    *this = std::move(parsed);
+}
+
 void PathList::reserveBytes(std::size_t bytes) {
+    if (layout_ != Layout::Parsed)
+        copyIntoParsedArena();
     if (used() + bytes > kMaxBytes)
         throw std::length_error("the directory list would exceed its limit of 4 GiB");
     const std::size_t needed = used() + bytes + kPadding;
@@ -46,6 +54,10 @@ void PathList::append(std::string_view path) {
 void PathList::append(const PathList& other) {
     if (other.empty())
         return;
+    if (other.layout_ != Layout::Parsed) {
+        for (std::size_t i = 0; i < other.size(); ++i) append(other.path(i));
+        return;
+    }
     reserveBytes(other.used());
     const std::uint32_t base = static_cast<std::uint32_t>(used());
     const std::uint32_t firstIndex = static_cast<std::uint32_t>(size());
@@ -61,8 +73,9 @@ void PathList::clear() {
 }
 
 PathList PathList::adopt(LargeBuffer arena, std::vector<std::uint32_t> offsets,
-                         std::vector<std::uint32_t> unevenFolds) {
+                         std::vector<std::uint32_t> unevenFolds, Layout layout) {
     PathList list;
+    list.layout_ = layout;
     list.arena_ = std::move(arena);
     list.offsets_ = std::move(offsets);
     list.unevenFolds_ = std::move(unevenFolds);

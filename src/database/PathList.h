@@ -23,6 +23,12 @@ public:
     // Bytes readable after the arena's end, so that a scan may read whole vectors.
     static constexpr std::size_t kPadding = 64;
 
+    // How the paths lie in the arena: each followed by '\n's (Parsed), or as a data file's
+    // lines hold them, each between double quotes and ended by CR LF or LF (DataFileLines), in
+    // which no path holds a double quote, a CR or a LF. A DataFileLines arena is the mapped
+    // data file itself, read only: an append first copies the paths into a Parsed arena.
+    enum class Layout { Parsed, DataFileLines };
+
     PathList() = default;
     PathList(const PathList& other);
     PathList& operator=(const PathList& other);
@@ -35,9 +41,16 @@ public:
     std::string_view path(std::size_t index) const {
         const char* begin = arena_.data() + offsets_[index];
         const char* end = arena_.data() + offsets_[index + 1] - 1;
-        while (end > begin && end[-1] == '\n') --end;  // the '\n's that fill a gap
+        if (layout_ == Layout::Parsed) {
+            while (end > begin && end[-1] == '\n') --end;  // the '\n's that fill a gap
+        } else {  // the closing quote and the line end; the next path's opening quote is out
+            while (end > begin && (end[-1] == '\n' || end[-1] == '\r' || end[-1] == '"')) --end;
+        }
         return {begin, static_cast<std::size_t>(end - begin)};
     }
+    Layout layout() const { return layout_; }
+    // The byte right after every path in the arena.
+    char pathEnd() const { return layout_ == Layout::Parsed ? '\n' : '"'; }
 
     // A path must not hold '\n' (std::invalid_argument otherwise).
     void append(std::string_view path);
@@ -53,15 +66,17 @@ public:
     // Takes over an arena laid out as above, with kPadding readable bytes after its last
     // offset.
     static PathList adopt(LargeBuffer arena, std::vector<std::uint32_t> offsets,
-                          std::vector<std::uint32_t> unevenFolds);
+                          std::vector<std::uint32_t> unevenFolds, Layout layout = Layout::Parsed);
 
 private:
     void reserveBytes(std::size_t bytes);
+    void copyIntoParsedArena();
     std::size_t used() const { return offsets_.back(); }
 
     LargeBuffer arena_;
     std::vector<std::uint32_t> offsets_{0};
     std::vector<std::uint32_t> unevenFolds_;
+    Layout layout_ = Layout::Parsed;
 };
 
 }  // namespace zelkor

@@ -114,6 +114,17 @@ std::optional<PathRanks> rankPaths(const PathList& list, const std::atomic<bool>
     return ranks;
 }
 
+PathRanks rankPathsNow(const PathList& list) {
+    PathRanks ranks;
+    ranks.byRank.resize(list.size());
+    std::iota(ranks.byRank.begin(), ranks.byRank.end(), 0u);
+    sortByPath(ranks.byRank, list);
+    ranks.rankOf.resize(list.size());
+    for (std::size_t place = 0; place < ranks.byRank.size(); ++place)
+        ranks.rankOf[ranks.byRank[place]] = static_cast<std::uint32_t>(place);
+    return ranks;
+}
+
 namespace {
 
 // Many entries without repeats: mark their ranks in a bitmap and read them back in order.

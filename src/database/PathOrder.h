@@ -24,6 +24,9 @@ struct PathRanks {
 // set meanwhile.
 std::optional<PathRanks> rankPaths(const PathList& list, const std::atomic<bool>& cancel);
 
+// The same on all hardware threads, for a process that waits for them.
+PathRanks rankPathsNow(const PathList& list);
+
 // Sorts list indices into the results order: by their ranks, or, without ranks, by comparing
 // the paths (on all hardware threads when they are many).
 void sortByRank(std::vector<std::uint32_t>& entries, const PathRanks& ranks);

@@ -37,7 +37,13 @@ void TextSearch::Clear() {
 
 void TextSearch::setDirList(std::shared_ptr<const PathList> list) {
     dirList_ = std::move(list);
-    indexes_.start(dirList_);
+    loadedStamp_ = {};
+    if (!rankSource_)
+        indexes_.start(dirList_);
+}
+
+void TextSearch::answerOnce(RankSource& source) {
+    rankSource_ = &source;
 }
 
 void TextSearch::UpdateDriveString() {
@@ -86,10 +92,7 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
     hits_.clear();
     bool found = false;
     for (const QString& term : TermList) found = SearchTerm(term) || found;
-    if (const auto indexes = indexes_.ready(*dirList_))
-        sortByRank(hits_, indexes->ranks);
-    else
-        sortByPath(hits_, *dirList_);
+    sortHits();
     results_.swapEntries(dirList_, hits_);
     if (found) {
         windows_.showResults();
@@ -97,6 +100,22 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
         services_.messages.show(QStringLiteral("Not found"));
         windows_.focusSearchString();
     }
+}
+
+void TextSearch::sortHits() {
+    // Below this many, comparing the paths costs less than reading the ranks.
+    constexpr std::size_t kManyHits = 16384;
+    if (const auto indexes = indexes_.ready(*dirList_)) {
+        sortByRank(hits_, indexes->ranks);
+        return;
+    }
+    if (rankSource_ && hits_.size() >= kManyHits) {
+        if (const PathRanks* ranks = rankSource_->ranksFor(*dirList_, loadedStamp_)) {
+            sortByRank(hits_, *ranks);
+            return;
+        }
+    }
+    sortByPath(hits_, *dirList_);
 }
 
 void TextSearch::LoadData() {
@@ -107,13 +126,21 @@ void TextSearch::LoadData() {
     }
     // A directory in the file's place is no data file; writing the new one then fails.
     if (const QFileInfo file(datafile_); file.exists() && !file.isDir()) {
+        const bool wasEmpty = dirList_->empty();
         auto list = std::make_shared<PathList>(*dirList_);
-        if (const auto error = readDataFile(datafile_, *list)) {
+        DataFileStamp stamp;
+        // A one-shot process maps the file; a running program keeps its own copy, which no
+        // later change to the file can take away.
+        const auto error = rankSource_ ? mapDataFile(datafile_, *list, &stamp)
+                                       : readDataFile(datafile_, *list, &stamp);
+        if (error) {
             services_.messages.show(QStringLiteral("LoadData Error: ") + *error);
             services_.process.endProcess(1);
             return;
         }
         setDirList(std::move(list));
+        if (wasEmpty)
+            loadedStamp_ = stamp;
         return;
     }
     if (services_.settings.selectedDrives().isEmpty()) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "database/BackgroundIndexes.h"
+#include "database/DataFile.h"
 #include "database/DirectoryRebuild.h"
 #include "database/Matcher.h"
 #include "database/PathList.h"
@@ -33,6 +34,15 @@ struct SearchServices {
 // Lives on the user-interface thread. The list itself is an immutable snapshot: a rebuild
 // builds a new one and hands it over with setDirList(), so a search never sees half a
 // list, and the results model keeps the snapshot its rows index.
+// Ranks for a one-shot process, which has no time to work them out in the background.
+class RankSource {
+public:
+    virtual ~RankSource() = default;
+    // The ranks of `list`, read from the data file whose stamp is `stamp` (an empty stamp when
+    // the list is not just that file's paths); nothing when they cannot be had.
+    virtual const PathRanks* ranksFor(const PathList& list, const DataFileStamp& stamp) = 0;
+};
+
 class TextSearch : public RebuildTarget {
 public:
     TextSearch(SearchServices services, SearchWindows& windows);
@@ -62,6 +72,11 @@ public:
 
     ResultsModel& results() { return results_; }
 
+    // For a one-shot process: the data file is mapped (see mapDataFile), no indexes are worked
+    // out in the background, and a search with many results sorts them by the ranks `source`
+    // gives.
+    void answerOnce(RankSource& source);
+
     // The windows a rebuild hides, shows and points at; until they are set it shows nothing.
     void setRebuildWindows(RebuildWindows* windows);
     // True while a rebuild runs.
@@ -71,6 +86,7 @@ public:
 
 private:
     bool SearchTerm(const QString& term);
+    void sortHits();
     MatchMode matchMode() const;
 
     SearchServices services_;
@@ -82,6 +98,8 @@ private:
     QStringList TermList;
     std::shared_ptr<const PathList> dirList_;
     BackgroundIndexes indexes_;
+    RankSource* rankSource_ = nullptr;
+    DataFileStamp loadedStamp_;        // of the data file, while the list is just its paths
     std::vector<std::uint32_t> hits_;  // of the search under way
     ResultsModel results_;
     std::unique_ptr<DirectoryRebuild> rebuild_;  // made on first use

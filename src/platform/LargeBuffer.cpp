@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -71,6 +72,33 @@ void LargeBuffer::reallocate(std::size_t capacity) {
     capacity_ = capacity;
     mapped_ = bytes;
     adviseHugePages(data_, mapped_);
+}
+
+LargeBuffer LargeBuffer::mapForReading(int fd, std::size_t size, std::size_t padding) {
+    // Zero pages first, the file over their start: the padding then reads as zeros even where
+    // it lies beyond the file's last page.
+    LargeBuffer buffer;
+    const std::size_t bytes = pageRounded(size + padding);
+    void* area = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        throw std::bad_alloc();
+    buffer.data_ = static_cast<char*>(area);
+    buffer.capacity_ = size + padding;
+    buffer.mapped_ = bytes;
+    if (size > 0 && mmap(area, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED)
+        throw std::bad_alloc();
+    return buffer;
+}
+
+void LargeBuffer::prefault(std::size_t from, std::size_t to) const {
+#ifdef MADV_POPULATE_READ
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t begin = from / page * page;
+    if (to > begin)
+        madvise(data_ + begin, std::min(to, capacity_) - begin, MADV_POPULATE_READ);
+#else
+    (void)from, (void)to;
+#endif
 }
 
 }  // namespace zelkor

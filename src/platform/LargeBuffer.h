@@ -23,6 +23,14 @@ public:
     // Keeps the bytes that fit; throws std::bad_alloc when the memory is not there.
     void reallocate(std::size_t capacity);
 
+    // The first `size` bytes of the open file `fd`, mapped for reading only, followed by
+    // `padding` zero bytes; its bytes must never be written, and it must not be reallocated.
+    // Throws std::bad_alloc when the mapping fails.
+    static LargeBuffer mapForReading(int fd, std::size_t size, std::size_t padding);
+    // Maps the pages of bytes [from, to) of such a buffer in one go, without a fault for each
+    // (several threads may do it for their parts at once); nothing where the system cannot.
+    void prefault(std::size_t from, std::size_t to) const;
+
 private:
     void release();
 

@@ -33,6 +33,7 @@ std::optional<QString> ReadOnlyFile::open(const QString& fileName) {
     if (S_ISDIR(info.st_mode))
         return reason(EISDIR);
     size_ = static_cast<std::uint64_t>(info.st_size);
+    modifiedNs_ = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return std::nullopt;
 }
 
@@ -50,6 +51,10 @@ std::optional<QString> ReadOnlyFile::readAt(std::uint64_t offset, char* into, st
         got += static_cast<std::size_t>(n);
     }
     return std::nullopt;
+}
+
+LargeBuffer ReadOnlyFile::map(std::size_t padding) const {
+    return LargeBuffer::mapForReading(fd_, static_cast<std::size_t>(size_), padding);
 }
 
 }  // namespace zelkor

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/LargeBuffer.h"
+
 namespace zelkor {
 
 // A file opened for reading whose parts may be read from several threads at once.
@@ -18,14 +20,21 @@ public:
     // Opens a regular file; gives the reason when that fails.
     std::optional<QString> open(const QString& fileName);
     std::uint64_t size() const { return size_; }
+    // The last modification, in nanoseconds since the epoch.
+    std::int64_t modifiedNs() const { return modifiedNs_; }
     // Reads up to `length` bytes at `offset` into `into`; `got` receives how many (fewer
     // only at the end of the file).
     std::optional<QString> readAt(std::uint64_t offset, char* into, std::size_t length,
                                   std::size_t& got) const;
 
+    // The whole file mapped for reading, with `padding` zero bytes after it (see LargeBuffer).
+    // A process that maps a file must end through endOnShrunkMapping() when it shrinks.
+    LargeBuffer map(std::size_t padding) const;
+
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    std::int64_t modifiedNs_ = 0;
 };
 
 }  // namespace zelkor

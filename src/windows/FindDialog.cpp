@@ -170,6 +170,9 @@ void FindDialog::Select_All() {
 
 void FindDialog::showResults() {
     show();
+    // Again once shown: a window manager that maps it anew (openbox, when its type is set on
+    // showing) may place it by its own rules.
+    Invalidate();
     raise();
     activateWindow();
     findBox_->setFocus(Qt::OtherFocusReason);

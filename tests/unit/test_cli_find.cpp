@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -116,6 +118,64 @@ TEST_F(CliFindTest, FindsTheDataFileThroughTheSettingsFile) {
     EXPECT_EQ(empty.exitCode, 2);
     EXPECT_EQ(empty.out, "");
     EXPECT_TRUE(empty.err.contains("DataFile= in")) << empty.err.constData();
+}
+
+// Enough results that they are sorted by the ranks kept beside the data file: the order is
+// the same whether the cache is missing, fresh, stale or damaged.
+TEST_F(CliFindTest, ManyResultsKeepTheirOrderWhateverTheRankCache) {
+    auto listOf = [](int count, int seed) {
+        QList<QByteArray> names;
+        for (int i = 0; i < count; ++i) {
+            QByteArray name = "c:\\D" + QByteArray::number((i * 7919 + seed) % count);
+            if (i % 3 == 0)
+                name = name.toLower();
+            names << name;
+        }
+        return names;
+    };
+    auto fileOf = [](const QList<QByteArray>& names) {
+        QByteArray bytes;
+        for (const QByteArray& n : names) bytes += "\"" + n + "\"\r\n";
+        return bytes;
+    };
+    auto sorted = [](QList<QByteArray> names) {
+        std::stable_sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) {
+            return a.toLower() < b.toLower();
+        });
+        return names.join('\n') + '\n';
+    };
+    const QString cache = data() + ".ranks";
+    auto check = [&](const QList<QByteArray>& names) {
+        Run r = run({"--data", data(), "d"});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, sorted(names));
+        EXPECT_TRUE(QFile::exists(cache));
+    };
+
+    const QList<QByteArray> first = listOf(20000, 1);
+    write(data(), fileOf(first));
+    check(first);  // worked out and kept
+    check(first);  // read back
+
+    // Other paths of the same size and modification time: the checksum tells them apart.
+    const QDateTime modified = QFileInfo(data()).lastModified();
+    const QList<QByteArray> second = listOf(20000, 2);
+    write(data(), fileOf(second));
+    {
+        QFile file(data());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    check(second);
+
+    // A damaged cache is worked out anew.
+    {
+        QFile file(cache);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 2);
+        file.write(QByteArray(64, '\xff'));
+    }
+    check(second);
 }
 
 }  // namespace

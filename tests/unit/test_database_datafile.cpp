@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "MemorySettings.h"
 #include "PathListBuilder.h"
 #include "SearcherWithFakes.h"
 #include "SmallFileSystem.h"
 #include "TreeFixture.h"
 #include "database/DataFile.h"
 #include "database/TextSearch.h"
-#include "MemorySettings.h"
 
 using namespace zelkor;
 using namespace zelkor::test;
@@ -71,6 +71,58 @@ TEST_P(ParseTable, ReadsTheFields) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseTable, ::testing::ValuesIn(kParseCases));
+
+// The one-shot reader maps a file only when every line is as the writer leaves it; any other
+// file is read as above, so both readers give the same paths for every file.
+TEST(DataFile, MappedReadGivesWhatTheReaderGives) {
+    struct MapCase {
+        const char* what;
+        std::string bytes;
+        std::optional<bool> mapped;  // none: either way
+    };
+    const std::string block(61, 'x');  // with its quotes and line end, lines cross 64-byte blocks
+    std::vector<MapCase> cases = {
+        {"written form", "\"c:\\a\"\r\n\"c:\\a\\b\"\r\n", true},
+        {"LF and CR LF mixed", "\"c:\\a\"\n\"c:\\b\"\r\n", true},
+        {"paths across blocks", "\"" + block + "\"\r\n\"" + block + "y\"\n\"" + block + "zz\"\r\n",
+         true},
+        {"a Kelvin sign and other high bytes",
+         "\"c:\\\xe2\x84\xaaelvin\"\r\n\"c:\\\xc3\x9c\xff\"\r\n", true},
+        {"CR only", "\"c:\\a\"\r\"c:\\b\"\r", false},
+        {"last line end missing", "\"c:\\a\"\r\n\"c:\\b\"", false},
+        {"last line ends in CR", "\"c:\\a\"\r\n\"c:\\b\"\r", false},
+        {"a quote inside", "\"c:\\a\"b\"\r\n", false},
+        {"an empty path", "\"c:\\a\"\r\n\"\"\r\n", false},
+        {"a leading space", " \"c:\\a\"\r\n", false},
+        {"unquoted", "c:\\a\r\n", false},
+        {"two fields", "\"c:\\a\",\"c:\\b\"\r\n", false},
+        {"an empty line", "\"c:\\a\"\r\n\r\n\"c:\\b\"\r\n", false},
+        {"NUL in a path", std::string("\"c:\\a\0b\"\r\n", 10), true},
+    };
+    for (const ParseCase& c : kParseCases) cases.push_back({c.what, c.bytes, std::nullopt});
+
+    QTemporaryDir dir;
+    const QString name = dir.filePath("dir.dat");
+    for (const MapCase& c : cases) {
+        {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.bytes.data(), static_cast<qint64>(c.bytes.size()));
+        }
+        PathList read, mapped;
+        DataFileStamp readStamp, mappedStamp;
+        ASSERT_EQ(readDataFile(name, read, &readStamp), std::nullopt) << c.what;
+        ASSERT_EQ(mapDataFile(name, mapped, &mappedStamp), std::nullopt) << c.what;
+        EXPECT_EQ(pathsOf(mapped), pathsOf(read)) << c.what;
+        EXPECT_EQ(mapped.unevenFolds(), read.unevenFolds()) << c.what;
+        const bool isMapped = mapped.layout() == PathList::Layout::DataFileLines;
+        if (c.mapped)
+            EXPECT_EQ(isMapped, *c.mapped) << c.what;
+        if (isMapped)
+            mappedStamp.checksum = mappedChecksum(mapped);
+        EXPECT_EQ(mappedStamp, readStamp) << c.what;
+    }
+}
 
 TEST(DataFile, BinaryJunkLoadsAsPathsWithoutLineEnds) {
     std::mt19937 random(7);

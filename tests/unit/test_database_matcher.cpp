@@ -3,7 +3,9 @@
 // large enough to be split into parts.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,6 +118,51 @@ TEST(Matcher, FindsWhatThePlainDefinitionFinds) {
                 << "term \"" << term << "\" mode " << static_cast<int>(mode);
         }
     }
+}
+
+// The one-shot reader leaves a well-formed file's paths where they lie in the mapped file;
+// matching must see them exactly as in the parsed list, also where a term would reach into
+// the quotes and line ends around a path.
+TEST(Matcher, AMappedDataFileMatchesAsItsParsedList) {
+    std::mt19937 random(23);
+    std::vector<std::string> paths;
+    std::string file;
+    while (file.size() < (std::size_t(12) << 20)) {  // several parts of the mapped read
+        paths.push_back(randomPath(random));
+        file += "\"" + paths.back() + (random() % 2 ? "\"\r\n" : "\"\n");
+    }
+    QTemporaryDir dir;
+    const std::string name = dir.filePath("dir.dat").toStdString();
+    std::ofstream(name, std::ios::binary) << file;
+
+    PathList mapped;
+    ASSERT_EQ(mapDataFile(QString::fromStdString(name), mapped), std::nullopt);
+    ASSERT_EQ(mapped.layout(), PathList::Layout::DataFileLines);
+    ASSERT_EQ(pathsOf(mapped), paths);
+    PathList parsed;
+    parseDataFile(file, parsed);
+    EXPECT_EQ(mapped.unevenFolds(), parsed.unevenFolds());
+
+    for (const char* term :
+         {"data", "e", "übersicht", "kelvin", "s", "\\", "", "\"", "a\"", "\r", "9\"\r\n\"c"}) {
+        for (MatchMode mode : {MatchMode::Loose, MatchMode::Strict, MatchMode::Absolute}) {
+            std::vector<std::uint32_t> hits;
+            matchTerm(mapped, caseFolded(term), mode, cde(), hits);
+            std::sort(hits.begin(), hits.end());
+            EXPECT_EQ(hits, expectedMatches(paths, term, mode))
+                << "term \"" << term << "\" mode " << static_cast<int>(mode);
+        }
+    }
+
+    // A list read in place takes appends as any other.
+    PathList joined = mapped;
+    joined.append("c:\\appended");
+    mapped.append(parsed);
+    EXPECT_EQ(joined.path(joined.size() - 1), "c:\\appended");
+    EXPECT_EQ(joined.size(), paths.size() + 1);
+    ASSERT_EQ(mapped.size(), 2 * paths.size());
+    EXPECT_EQ(mapped.path(paths.size() - 1), paths.back());
+    EXPECT_EQ(mapped.path(2 * paths.size() - 1), paths.back());
 }
 
 TEST(Matcher, ComparesFoldedTextsAsTheirFoldedBytes) {

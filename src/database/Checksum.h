@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zelkor {
+
+// A fast 64-bit checksum of a file's bytes, proving a cache made from them fresh. The bytes are
+// taken in blocks of kBlock so that their checksums can be worked out on several threads; the
+// file's checksum combines the blocks' in order.
+struct Checksum {
+    static constexpr std::size_t kBlock = std::size_t(1) << 20;
+
+    static std::uint64_t ofBlock(const char* bytes, std::size_t size);
+    static std::uint64_t combine(const std::vector<std::uint64_t>& blocks);
+};
+
+}  // namespace zelkor
