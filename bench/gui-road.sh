@@ -8,7 +8,8 @@
 # medians per term, the time from the exec until the bar is painted, and where the time goes;
 # the events that took longest are in WORKDIR/events-MODE-TERM.txt.
 # Env: LIST_N (1000000), RUNS (5), BUILD_DIR (build), BENCH_DATA (the folder of make-list.sh;
-# default ../shared/bench of the main repository).
+# default ../shared/bench of the main repository), TERMS (e data xylophon), MODES (settled
+# at-once), PERF=1 (each run under `perf record --call-graph dwarf`, into WORKDIR/perf-MODE-TERM-RUN.data).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-/tmp/zelkor-gui-road}
@@ -16,7 +17,8 @@ list_n=${LIST_N:-1000000}
 runs=${RUNS:-5}
 build=${BUILD_DIR:-build}
 [[ $build = /* ]] || build=$repo/$build
-terms=(e data xylophon)
+read -ra terms <<<"${TERMS:-e data xylophon}"
+read -ra modes <<<"${MODES:-settled at-once}"
 
 source "$repo/bench/common.sh"
 generators=$(find_generators make-list.sh)
@@ -51,8 +53,11 @@ start_window_manager
 run_once() {
     local line window events=$out/events-$1-$2.txt settled=0
     [ "$1" = settled ] && settled=1
+    local wrap=()
+    [ -n "${PERF:-}" ] && wrap=(perf record -q --call-graph dwarf,32768 -F 4000 -o "$out/perf-$1-$2-$run.data" --)
     coproc ROAD {
-        ZELKOR_BENCH_SETTLED=$settled ZELKOR_BENCH_T0=$EPOCHREALTIME exec "$harness" 2>>"$events"
+        ZELKOR_BENCH_SETTLED=$settled ZELKOR_BENCH_T0=$EPOCHREALTIME exec "${wrap[@]}" "$harness" \
+            2>>"$events"
     }
     local pid=$ROAD_PID in=${ROAD[0]}
     track "$pid"
@@ -71,7 +76,7 @@ run_once() {
 
 rm -f "$out"/road.txt "$out"/events-*.txt
 for ((run = 0; run < runs; run++)); do
-    for mode in settled at-once; do
+    for mode in "${modes[@]}"; do
         for term in "${terms[@]}"; do run_once "$mode" "$term"; done
     done
 done

@@ -6,6 +6,7 @@
 #include "database/CaseFold.h"
 #include "database/DataFile.h"
 #include "database/PathParts.h"
+#include "database/RankCache.h"
 #include "database/SearchWindows.h"
 #include "platform/DriveService.h"
 #include "platform/Messages.h"
@@ -24,10 +25,26 @@ unsigned char upper(unsigned char c) {
 
 }  // namespace
 
+// A data file's paths read in addition to the list as it was.
+struct TextSearch::Loaded {
+    QString file;
+    std::shared_ptr<PathList> list;
+    bool wasEmpty = false;  // the list is then just the file's paths
+    DataFileStamp stamp;
+    std::optional<QString> error;
+    bool cachedRanks = false;  // whether the ranks kept beside the file are read and written
+    std::shared_ptr<const PathRanks> ranks;  // kept beside the file, when fresh
+};
+
 TextSearch::TextSearch(SearchServices services, SearchWindows& windows)
     : services_(services), windows_(windows) {
     UpdateDriveString();
     Clear();
+}
+
+TextSearch::~TextSearch() {
+    if (loader_.joinable())
+        loader_.join();
 }
 
 void TextSearch::Clear() {
@@ -36,10 +53,16 @@ void TextSearch::Clear() {
 }
 
 void TextSearch::setDirList(std::shared_ptr<const PathList> list) {
+    useList(std::move(list), nullptr, nullptr);
+}
+
+void TextSearch::useList(std::shared_ptr<const PathList> list,
+                         std::shared_ptr<const PathRanks> ranks,
+                         BackgroundIndexes::RanksWorkedOut workedOut) {
     dirList_ = std::move(list);
     loadedStamp_ = {};
     if (!rankSource_)
-        indexes_.start(dirList_);
+        indexes_.start(dirList_, std::move(ranks), std::move(workedOut));
 }
 
 void TextSearch::answerOnce(RankSource& source) {
@@ -87,6 +110,10 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
         results_.keepLastPartsContaining(s);
         return;
     }
+    if (loading()) {
+        searchAskedWhileLoading_ = s;
+        return;
+    }
     TermList.clear();
     SplitTerms(s, TermList);
     hits_.clear();
@@ -105,8 +132,8 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
 void TextSearch::sortHits() {
     // Below this many, comparing the paths costs less than reading the ranks.
     constexpr std::size_t kManyHits = 16384;
-    if (const auto indexes = indexes_.ready(*dirList_)) {
-        sortByRank(hits_, indexes->ranks);
+    if (const auto ranks = indexes_.ranks(*dirList_)) {
+        sortByRank(hits_, *ranks);
         return;
     }
     if (rankSource_ && hits_.size() >= kManyHits) {
@@ -119,6 +146,42 @@ void TextSearch::sortHits() {
 }
 
 void TextSearch::LoadData() {
+    loadData([this](std::unique_ptr<Loaded> loaded) {
+        // A one-shot process maps the file; a running program keeps its own copy, which no
+        // later change to the file can take away.
+        loaded->error = rankSource_ ? mapDataFile(loaded->file, *loaded->list, &loaded->stamp)
+                                    : readDataFile(loaded->file, *loaded->list, &loaded->stamp);
+        takeIn(*loaded);
+    });
+}
+
+void TextSearch::LoadDataInBackground() {
+    loadData([this](std::unique_ptr<Loaded> loaded) {
+        loaded->cachedRanks = loaded->wasEmpty;
+        loader_ = std::thread([this, &loaded = *loaded] {
+            loaded.error = readDataFile(loaded.file, *loaded.list, &loaded.stamp);
+            if (!loaded.error && loaded.cachedRanks) {
+                if (auto ranks = readRankCache(loaded.file, loaded.stamp, loaded.list->size()))
+                    loaded.ranks = std::make_shared<const PathRanks>(std::move(*ranks));
+            }
+            QMetaObject::invokeMethod(&loaderDone_, [this] { waitForLoad(); },
+                                      Qt::QueuedConnection);
+        });
+        loaded_ = std::move(loaded);
+    });
+}
+
+void TextSearch::waitForLoad() {
+    if (!loader_.joinable())
+        return;
+    loader_.join();
+    const std::unique_ptr<Loaded> loaded = std::move(loaded_);
+    const std::optional<QString> asked = std::exchange(searchAskedWhileLoading_, std::nullopt);
+    if (takeIn(*loaded) && asked)
+        Find(*asked, 0);
+}
+
+void TextSearch::loadData(const std::function<void(std::unique_ptr<Loaded>)>& read) {
     if (datafile_.isEmpty()) {
         services_.messages.show(
             QStringLiteral("LoadData: A Directory Data File has not been specified."));
@@ -126,21 +189,11 @@ void TextSearch::LoadData() {
     }
     // A directory in the file's place is no data file; writing the new one then fails.
     if (const QFileInfo file(datafile_); file.exists() && !file.isDir()) {
-        const bool wasEmpty = dirList_->empty();
-        auto list = std::make_shared<PathList>(*dirList_);
-        DataFileStamp stamp;
-        // A one-shot process maps the file; a running program keeps its own copy, which no
-        // later change to the file can take away.
-        const auto error = rankSource_ ? mapDataFile(datafile_, *list, &stamp)
-                                       : readDataFile(datafile_, *list, &stamp);
-        if (error) {
-            services_.messages.show(QStringLiteral("LoadData Error: ") + *error);
-            services_.process.endProcess(1);
-            return;
-        }
-        setDirList(std::move(list));
-        if (wasEmpty)
-            loadedStamp_ = stamp;
+        auto loaded = std::make_unique<Loaded>();
+        loaded->file = datafile_;
+        loaded->wasEmpty = dirList_->empty();
+        loaded->list = std::make_shared<PathList>(*dirList_);
+        read(std::move(loaded));
         return;
     }
     if (services_.settings.selectedDrives().isEmpty()) {
@@ -157,7 +210,27 @@ void TextSearch::LoadData() {
         UpdateAll(QStringLiteral("All"));
 }
 
+bool TextSearch::takeIn(Loaded& loaded) {
+    if (loaded.error) {
+        services_.messages.show(QStringLiteral("LoadData Error: ") + *loaded.error);
+        services_.process.endProcess(1);
+        return false;
+    }
+    BackgroundIndexes::RanksWorkedOut keepRanks;
+    if (loaded.cachedRanks && !loaded.ranks) {
+        // Kept for the next start, or for zelkor-find; silently left out where it cannot be.
+        keepRanks = [file = loaded.file, stamp = loaded.stamp](const PathRanks& ranks) {
+            writeRankCache(file, stamp, ranks);
+        };
+    }
+    useList(std::move(loaded.list), std::move(loaded.ranks), std::move(keepRanks));
+    if (loaded.wasEmpty)
+        loadedStamp_ = loaded.stamp;
+    return true;
+}
+
 void TextSearch::WriteData() {
+    waitForLoad();
     if (datafile_.isEmpty()) {
         services_.messages.show(QStringLiteral("WriteData: Data file not specified"));
     } else if (const auto error = writeDataFile(datafile_, *dirList_)) {
