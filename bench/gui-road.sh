@@ -8,7 +8,7 @@
 # medians per term, the time from the exec until the bar is painted, and where the time goes;
 # the events that took longest are in WORKDIR/events-MODE-TERM.txt.
 # Env: LIST_N (1000000), RUNS (5), BUILD_DIR (build), BENCH_DATA (the folder of make-list.sh;
-# default ../shared/bench of the main repository), TERMS (e data xylophon), MODES (settled
+# default ../shared/bench of the main repository), TERMS (e data), MODES (settled
 # at-once), PERF=1 (each run under `perf record --call-graph dwarf`, into WORKDIR/perf-MODE-TERM-RUN.data).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +17,7 @@ list_n=${LIST_N:-1000000}
 runs=${RUNS:-5}
 build=${BUILD_DIR:-build}
 [[ $build = /* ]] || build=$repo/$build
-read -ra terms <<<"${TERMS:-e data xylophon}"
+read -ra terms <<<"${TERMS:-e data}"
 read -ra modes <<<"${MODES:-settled at-once}"
 
 source "$repo/bench/common.sh"
@@ -81,7 +81,7 @@ for ((run = 0; run < runs; run++)); do
     done
 done
 
-python3 - "$out/road.txt" <<'EOF' | tee "$out/summary.txt"
+python3 - "$out/road.txt" "$list_n" <<'EOF' | tee "$out/summary.txt"
 import statistics, sys
 
 rows = []
@@ -90,33 +90,59 @@ for line in open(sys.argv[1]):
                  for k, v in (field.split("=") for field in line.split())})
 med = statistics.median
 groups = list(dict.fromkeys((r["mode"], r["term"]) for r in rows))
+targets = {"e": 200, "data": 100}  # ms, Enter until the rows are painted
+bar_target = 150  # ms, exec until the bar is painted
 
-print("GUI road: Enter in the bar until the results window's rows are painted, %d runs each;" %
-      (len(rows) // len(groups)))
-print("median ms (min-max) after the Enter key reached the bar, and the medians of its phases.")
-print("settled: typed after the list's indexes were ready; at-once: as soon as the bar showed.")
+def spread(xs):
+    return "%7.1f (%.1f-%.1f)" % (med(xs), min(xs), max(xs))
+
+def ratio(x, target):
+    return "%.2fx" % (x / target) if target else "-"
+
+print("GUI road on %d paths, %d runs each: median ms (min-max), ratio = median / target." %
+      (int(sys.argv[2]), len(rows) // len(groups)))
+print("settled: typed once the list and its indexes were ready; at-once: typed as soon as the")
+print("bar was painted (a search asked for while the list loads is answered once it is in).")
 print()
-phases = [("search+sort", None, "searched"), ("reset", "searched", "reset"),
-          ("show+select", "reset", "key_done"), ("to expose", "key_done", "exposed"),
-          ("to paint", "exposed", "paint_begin"), ("paint", "paint_begin", "painted"),
-          ("to server", "painted", "synced")]
-print("%-8s %-9s %7s %20s" % ("mode", "term", "rows", "rows painted") +
-      "".join("%12s" % p[0] for p in phases) + "%14s" % "page faults")
+print("%-8s %-9s %8s %24s %7s %7s %20s" %
+      ("mode", "term", "rows", "Enter to rows painted", "target", "ratio", "list in after Enter"))
 for mode, term in groups:
     rs = [r for r in rows if (r["mode"], r["term"]) == (mode, term)]
     total = [r["synced"] for r in rs]
-    line = "%-8s %-9s %7d %20s" % (mode, term, rs[0]["rows"],
-                                   "%.1f (%.1f-%.1f)" % (med(total), min(total), max(total)))
+    waits = [max(0.0, r["loaded_after_enter"]) for r in rs]
+    print("%-8s %-9s %8d %24s %7s %7s %20.1f" %
+          (mode, term, rs[0]["rows"], spread(total), targets.get(term, "-"),
+           ratio(med(total), targets.get(term)), med(waits)))
+bar = [r["bar_painted"] for r in rows]
+print("%-27s %24s %7d %7s" % ("exec to bar painted", spread(bar), bar_target,
+                              ratio(med(bar), bar_target)))
+print()
+print("Where the time goes, median ms: the wait for the list, then from the search on.")
+phases = [("list wait", None, "loaded_after_enter"), ("search+sort", "from", "searched"),
+          ("reset", "searched", "reset"), ("show+select", "reset", "answered"),
+          ("to expose", "answered", "exposed"), ("to paint", "exposed", "paint_begin"),
+          ("paint", "paint_begin", "painted"), ("to server", "painted", "synced")]
+print("%-8s %-9s" % ("mode", "term") + "".join("%12s" % p[0] for p in phases) +
+      "%13s" % "page faults")
+for mode, term in groups:
+    rs = [r for r in rows if (r["mode"], r["term"]) == (mode, term)]
+    for r in rs:
+        r["from"] = max(0.0, r["loaded_after_enter"])
+    line = "%-8s %-9s" % (mode, term)
     for _, a, b in phases:
-        line += "%12.1f" % med([r[b] - (r[a] if a else 0) for r in rs])
-    print(line + "%14d" % med([r["faults"] for r in rs]))
+        line += "%12.1f" % med([max(0.0, r[b] - (r[a] if a else 0)) for r in rs])
+    print(line + "%13d" % med([r["faults"] for r in rs]))
 
 print()
 print("Start-up, all %d starts, median ms (min-max) after the exec" % len(rows))
 marks = [("main entered", "main"), ("application made", "app"),
-         ("start-up begins", "startup_begin"), ("start-up done (list loaded)", "startup_end"),
-         ("bar exposed (mapped by the WM)", "bar_exposed"), ("bar painted", "bar_painted")]
+         ("start-up begins", "startup_begin"), ("start-up done", "startup_end"),
+         ("bar exposed (mapped by the WM)", "bar_exposed"), ("bar painted", "bar_painted"),
+         ("list taken in", "loaded")]
 for name, key in marks:
     xs = [r[key] for r in rows]
-    print("  %-32s %8.1f (%.1f-%.1f)" % (name, med(xs), min(xs), max(xs)))
+    print("  %-32s %s" % (name, spread(xs)))
+early = [r["key_latency"] for r in rows if r["mode"] == "at-once" and r["loaded_after_enter"] > 0]
+if early:
+    print("  %-32s %s" % ("letter typed to painted (loading)", spread(early)))
 EOF

@@ -5,9 +5,10 @@
 // start-up as the program's main (DesktopProgram); it adds nothing to what the program does.
 //
 // Stdout: "ready WINDOW" once the bar is painted (with ZELKOR_BENCH_SETTLED=1, once the
-// list's indexes are ready as well), then one line "road NAME=MS ..." when the results window
-// has painted its rows: start-up marks in ms after ZELKOR_BENCH_T0, road marks in ms after the
-// Enter key reached the bar. "Painted" is the end of the event whose handling painted the
+// list is in and its indexes are ready as well), then one line "road NAME=MS ..." when the
+// results window has painted its rows: start-up marks in ms after ZELKOR_BENCH_T0, road marks
+// in ms after the Enter key reached the bar (the list taken in among them: negative when it
+// was in before), and the longest from a letter typed until the bar painted it. "Painted" is the end of the event whose handling painted the
 // widget and flushed it to the window, followed by a round trip to the X server, so that the
 // server has the pixels.
 // Stderr: every top-level event of the road that took 0.5 ms or more, in order.
@@ -20,6 +21,7 @@
 #include <QListView>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -64,8 +66,10 @@ bool within(const QObject* object, const QObject* top) {
 // Wall-clock moments in ms; 0 until they happen.
 struct Marks {
     double t0 = 0, main = 0, app = 0, startUpBegin = 0, startUpEnd = 0;
-    double barExposed = 0, barPainted = 0;
-    double key = 0, searched = 0, reset = 0, keyDone = 0, shown = 0, exposed = 0;
+    double barExposed = 0, barPainted = 0, loaded = 0;
+    double typed = 0;       // the last letter typed into the bar, until the bar has painted it
+    double keyLatency = 0;  // the longest from a letter typed to the bar painted with it
+    double key = 0, searched = 0, reset = 0, answered = 0, shown = 0, exposed = 0;
     double paintBegin = 0, painted = 0, synced = 0;
     long faultsAtKey = 0, faultsAtPaint = 0;  // minor page faults of the process
 };
@@ -104,11 +108,13 @@ public:
 
         if (type == QEvent::Expose && receiver == bar.windowHandle() && !m.barExposed)
             m.barExposed = begin;
-        if (type == QEvent::KeyPress && receiver == &bar.SearchString() && !m.key &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return) {
-            m.key = begin;
-            m.faultsAtKey = minorFaults();
-            keyEvent_ = event;
+        if (type == QEvent::KeyPress && receiver == &bar.SearchString() && !m.key) {
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return) {
+                m.key = begin;
+                m.faultsAtKey = minorFaults();
+            } else {
+                m.typed = begin;
+            }
         }
         if (m.key && type == QEvent::Show && receiver == &dialog && !m.shown)
             m.shown = begin;
@@ -119,6 +125,7 @@ public:
         if (rowsPaint)
             m.paintBegin = begin;
 
+        const bool loadingBefore = !m.loaded && program_->context().Searcher()->loading();
         ++depth_;
         const bool handled = QApplication::notify(receiver, event);
         --depth_;
@@ -126,13 +133,16 @@ public:
 
         if (type == QEvent::Paint && m.barExposed && within(receiver, &bar))
             barPaintSeen_ = true;
+        if (type == QEvent::Paint && m.typed && receiver == &bar.SearchString()) {
+            m.keyLatency = std::max(m.keyLatency, end - m.typed);
+            m.typed = 0;
+        }
+        // The list is taken in by an event of its own, which begins when the loader is done.
+        if (loadingBefore && !program_->context().Searcher()->loading())
+            m.loaded = begin;
         if (rowsPaint) {
             m.painted = end;
             m.faultsAtPaint = minorFaults();
-        }
-        if (event == keyEvent_) {
-            m.keyDone = end;
-            keyEvent_ = nullptr;
         }
         if (outermost)
             outermostDone(receiver, event, begin, end);
@@ -151,6 +161,8 @@ private:
                          qPrintable(QVariant::fromValue(event->type()).toString()),
                          receiver->metaObject()->className(), qPrintable(receiver->objectName()));
         }
+        if (m.reset && !m.answered)
+            m.answered = end;
         if (barPaintSeen_ && !m.barPainted) {
             syncWithServer();
             m.barPainted = nowMs();
@@ -165,8 +177,10 @@ private:
 
     void announceReady() {
         // A user who starts the program at login types long after the list has settled.
-        if (qEnvironmentVariableIntValue("ZELKOR_BENCH_SETTLED"))
+        if (qEnvironmentVariableIntValue("ZELKOR_BENCH_SETTLED")) {
+            program_->context().Searcher()->waitForLoad();
             program_->context().Searcher()->waitForIndexes();
+        }
         std::printf("ready %llu\n",
                     static_cast<unsigned long long>(program_->context().mainDialog()->winId()));
         std::fflush(stdout);
@@ -178,18 +192,19 @@ private:
         const auto road = [&m](double t) { return t ? t - m.key : -1; };
         std::printf(
             "road rows=%d faults=%ld main=%.2f app=%.2f startup_begin=%.2f startup_end=%.2f "
-            "bar_exposed=%.2f bar_painted=%.2f searched=%.2f reset=%.2f key_done=%.2f "
+            "bar_exposed=%.2f bar_painted=%.2f loaded=%.2f key_latency=%.2f "
+            "loaded_after_enter=%.2f searched=%.2f reset=%.2f answered=%.2f "
             "shown=%.2f exposed=%.2f paint_begin=%.2f painted=%.2f synced=%.2f\n",
             results().model()->rowCount(), m.faultsAtPaint - m.faultsAtKey, start(m.main),
             start(m.app), start(m.startUpBegin), start(m.startUpEnd), start(m.barExposed),
-            start(m.barPainted), road(m.searched), road(m.reset), road(m.keyDone), road(m.shown),
-            road(m.exposed), road(m.paintBegin), road(m.painted), road(m.synced));
+            start(m.barPainted), start(m.loaded), m.keyLatency, m.loaded - m.key, road(m.searched),
+            road(m.reset), road(m.answered), road(m.shown), road(m.exposed), road(m.paintBegin),
+            road(m.painted), road(m.synced));
         std::fflush(stdout);
         exit(0);
     }
 
     DesktopProgram* program_ = nullptr;
-    const QEvent* keyEvent_ = nullptr;
     int depth_ = 0;
     bool barPaintSeen_ = false;
 };

@@ -10,7 +10,7 @@
 namespace zelkor {
 
 struct BackgroundIndexes::Job {
-    std::shared_ptr<const PathList> list;  // kept alive so that its address stays unique
+    std::shared_ptr<const PathList> list;         // kept alive so that its address stays unique
     std::shared_ptr<const PathRanks> knownRanks;  // given at the start; never changes
     std::atomic<bool> cancel{false};
     mutable std::mutex mutex;

@@ -21,7 +21,8 @@ public:
     ~BackgroundIndexes();
 
     // `ranks`, when known already, are used at once and not worked out again.
-    void start(std::shared_ptr<const PathList> list, std::shared_ptr<const PathRanks> ranks = nullptr,
+    void start(std::shared_ptr<const PathList> list,
+               std::shared_ptr<const PathRanks> ranks = nullptr,
                RanksWorkedOut workedOut = nullptr);
     // The indexes of `list` when they are ready, else nothing; never blocks.
     std::shared_ptr<const ListIndexes> ready(const PathList& list) const;

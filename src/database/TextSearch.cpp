@@ -164,8 +164,8 @@ void TextSearch::LoadDataInBackground() {
                 if (auto ranks = readRankCache(loaded.file, loaded.stamp, loaded.list->size()))
                     loaded.ranks = std::make_shared<const PathRanks>(std::move(*ranks));
             }
-            QMetaObject::invokeMethod(&loaderDone_, [this] { waitForLoad(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &loaderDone_, [this] { waitForLoad(); }, Qt::QueuedConnection);
         });
         loaded_ = std::move(loaded);
     });
