@@ -8,10 +8,10 @@
 // list is in and its indexes are ready as well), then one line "road NAME=MS ..." when the
 // results window has painted its rows: start-up marks in ms after ZELKOR_BENCH_T0, road marks
 // in ms after the Enter key reached the bar (the list taken in among them: negative when it
-// was in before), and the longest from a letter typed until the bar painted it. "Painted" is the end of the event whose handling painted the
-// widget and flushed it to the window, followed by a round trip to the X server, so that the
-// server has the pixels.
-// Stderr: every top-level event of the road that took 0.5 ms or more, in order.
+// was in before), and the longest from a letter typed until the bar painted it. "Painted" is the
+// end of the event whose handling painted the widget and flushed it to the window, followed by a
+// round trip to the X server, so that the server has the pixels. Stderr: every top-level event of
+// the road that took 0.5 ms or more, in order.
 #include <sys/resource.h>
 #include <xcb/xcb.h>
 #include <QAbstractItemModel>
@@ -121,7 +121,7 @@ public:
         if (m.key && type == QEvent::Expose && receiver == dialog.windowHandle() && !m.exposed)
             m.exposed = begin;
         const bool rowsPaint = m.key && !m.painted && type == QEvent::Paint &&
-                               receiver == results().viewport() && results().model()->rowCount();
+                               receiver == results().viewport() && rowsLaidOut();
         if (rowsPaint)
             m.paintBegin = begin;
 
@@ -150,6 +150,9 @@ public:
     }
 
 private:
+    // The view finds a row where a paint begins to draw: the rows are laid out.
+    bool rowsLaidOut() const { return results().indexAt(QPoint(1, 1)).isValid(); }
+
     QListView& results() const {
         return *program_->context().findDialog()->findChild<QListView*>(QStringLiteral("FindBox"));
     }
