@@ -9,7 +9,7 @@
 # the events that took longest are in WORKDIR/events-MODE-TERM.txt.
 # Env: LIST_N (1000000), RUNS (5), BUILD_DIR (build), BENCH_DATA (the folder of make-list.sh;
 # default ../shared/bench of the main repository), TERMS (e data), MODES (settled
-# at-once; cold as well), PERF=1 (each run under `perf record --call-graph dwarf`, into WORKDIR/perf-MODE-TERM-RUN.data).
+# at-once; cold and unranked as well), PERF=1 (each run under `perf record --call-graph dwarf`, into WORKDIR/perf-MODE-TERM-RUN.data).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-/tmp/zelkor-gui-road}
@@ -51,11 +51,13 @@ start_window_manager
 # road.txt. MODE settled: typing waits until the list's indexes are ready, as for a program
 # started at login; at-once: typing starts as soon as the bar is painted; cold: the same with
 # the list's file dropped from the page cache first (that file only), so that the keys arrive
-# while it loads.
+# while it loads; unranked: at once, without the ranks kept beside the data file (the first
+# start on a new data file), so that the results are sorted by comparing their paths.
 run_once() {
     local line window events=$out/events-$1-$2.txt settled=0
     [ "$1" = settled ] && settled=1
     [ "$1" = cold ] && dd if="$list" iflag=nocache count=0 status=none
+    [ "$1" = unranked ] && rm -f "$program_folder/dir.dat.ranks"
     local wrap=()
     [ -n "${PERF:-}" ] && wrap=(perf record -q --call-graph dwarf,32768 -F 4000 -o "$out/perf-$1-$2-$run.data" --)
     coproc ROAD {
@@ -106,7 +108,8 @@ print("GUI road on %d paths, %d runs each: median ms (min-max), ratio = median /
       (int(sys.argv[2]), len(rows) // len(groups)))
 print("settled: typed once the list and its indexes were ready; at-once: typed as soon as the")
 print("bar was painted (a search asked for while the list loads is answered once it is in);")
-print("cold: the same with the list's file out of the page cache.")
+print("cold: the same with the list's file out of the page cache; unranked: at once without the")
+print("ranks kept beside the data file.")
 print()
 print("%-8s %-9s %8s %24s %7s %7s %20s" %
       ("mode", "term", "rows", "Enter to rows painted", "target", "ratio", "list in after Enter"))

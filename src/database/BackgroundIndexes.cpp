@@ -10,13 +10,21 @@
 namespace zelkor {
 
 struct BackgroundIndexes::Job {
-    std::shared_ptr<const PathList> list;         // kept alive so that its address stays unique
-    std::shared_ptr<const PathRanks> knownRanks;  // given at the start; never changes
+    std::shared_ptr<const PathList> list;  // kept alive so that its address stays unique
+    bool ranksGiven = false;
     std::atomic<bool> cancel{false};
     mutable std::mutex mutex;
     mutable std::condition_variable doneChanged;
     bool done = false;
+    std::shared_ptr<const PathRanks> ranks;  // known before the rest
     std::shared_ptr<const ListIndexes> indexes;
+
+    void finish(std::shared_ptr<const ListIndexes> made) {
+        std::lock_guard lock(mutex);
+        indexes = std::move(made);
+        done = true;
+        doneChanged.notify_all();
+    }
 };
 
 BackgroundIndexes::~BackgroundIndexes() {
@@ -30,25 +38,34 @@ void BackgroundIndexes::start(std::shared_ptr<const PathList> list,
         job_->cancel = true;
     job_ = std::make_shared<Job>();
     job_->list = std::move(list);
-    job_->knownRanks = std::move(ranks);
+    job_->ranksGiven = ranks != nullptr;
+    job_->ranks = std::move(ranks);
     if (job_->list->empty()) {  // nothing to work out
-        job_->indexes = std::make_shared<const ListIndexes>(
-            ListIndexes{std::make_shared<const PathRanks>(), {}});
+        job_->ranks = std::make_shared<const PathRanks>();
+        job_->indexes = std::make_shared<const ListIndexes>(ListIndexes{job_->ranks, {}});
         job_->done = true;
         return;
     }
     std::thread([job = job_, workedOut = std::move(workedOut)] {
         runCallingThreadWhenIdle();
-        std::shared_ptr<const ListIndexes> indexes =
-            indexList(*job->list, job->cancel, job->knownRanks);
-        {
+        // The ranks first: every search with many results sorts by them.
+        std::shared_ptr<const PathRanks> ranks = job->ranks;
+        if (!ranks) {
+            std::optional<PathRanks> worked = rankPaths(*job->list, job->cancel);
+            if (!worked) {  // cancelled
+                job->finish(nullptr);
+                return;
+            }
+            ranks = std::make_shared<const PathRanks>(std::move(*worked));
             std::lock_guard lock(job->mutex);
-            job->indexes = indexes;
-            job->done = true;
-            job->doneChanged.notify_all();
+            job->ranks = ranks;
         }
-        if (indexes && !job->knownRanks && workedOut)
-            workedOut(*indexes->ranks);
+        auto indexes = std::make_shared<ListIndexes>();
+        indexes->ranks = ranks;
+        indexes->lastPartHashes = lastPartHashes(*job->list);
+        job->finish(std::move(indexes));
+        if (!job->ranksGiven && workedOut)
+            workedOut(*ranks);
     }).detach();
 }
 
@@ -62,10 +79,8 @@ std::shared_ptr<const ListIndexes> BackgroundIndexes::ready(const PathList& list
 std::shared_ptr<const PathRanks> BackgroundIndexes::ranks(const PathList& list) const {
     if (!job_ || job_->list.get() != &list)
         return nullptr;
-    if (job_->knownRanks)
-        return job_->knownRanks;
     std::lock_guard lock(job_->mutex);
-    return job_->indexes ? job_->indexes->ranks : nullptr;
+    return job_->ranks;
 }
 
 void BackgroundIndexes::wait() const {

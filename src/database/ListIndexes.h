@@ -24,6 +24,9 @@ struct ListIndexes {
 std::shared_ptr<const ListIndexes> indexList(const PathList& list, const std::atomic<bool>& cancel,
                                              std::shared_ptr<const PathRanks> ranks = nullptr);
 
+// The hash of every path's folded last part.
+std::vector<std::uint32_t> lastPartHashes(const PathList& list);
+
 // The hash of a folded text, as lastPartHashes holds it for folded last parts.
 std::uint32_t foldedHash(std::string_view folded);
 

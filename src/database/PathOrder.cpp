@@ -34,9 +34,9 @@ void radixSort(std::vector<std::uint32_t>& keys) {
 }
 
 // Sample sort: splitters from a sample cut the entries into one bucket per thread, and the
-// buckets are sorted side by side.
-template <class Less>
-void parallelSort(std::vector<std::uint32_t>& entries, const Less& less) {
+// buckets are sorted side by side; `run` runs the parts (runParts or runPartsWhenIdle).
+template <class Less, class Run>
+void parallelSort(std::vector<std::uint32_t>& entries, const Less& less, const Run& run) {
     const std::size_t n = entries.size();
     const std::size_t buckets = partsFor(n, 4096);
     if (buckets == 1) {
@@ -52,7 +52,7 @@ void parallelSort(std::vector<std::uint32_t>& entries, const Less& less) {
 
     std::vector<std::uint8_t> bucketOf(n);
     std::vector<std::vector<std::size_t>> counts(buckets, std::vector<std::size_t>(buckets, 0));
-    runParts(buckets, [&](std::size_t part) {
+    run(buckets, [&](std::size_t part) {
         for (std::size_t i = n * part / buckets; i < n * (part + 1) / buckets; ++i) {
             const auto b = std::upper_bound(splitters.begin(), splitters.end(), entries[i], less) -
                            splitters.begin();
@@ -73,11 +73,11 @@ void parallelSort(std::vector<std::uint32_t>& entries, const Less& less) {
     }
     bucketBegin[buckets] = n;
     std::vector<std::uint32_t> sorted(n);
-    runParts(buckets, [&](std::size_t part) {
+    run(buckets, [&](std::size_t part) {
         for (std::size_t i = n * part / buckets; i < n * (part + 1) / buckets; ++i)
             sorted[place[part][bucketOf[i]]++] = entries[i];
     });
-    runParts(buckets, [&](std::size_t b) {
+    run(buckets, [&](std::size_t b) {
         std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(bucketBegin[b]),
                   sorted.begin() + static_cast<std::ptrdiff_t>(bucketBegin[b + 1]), less);
     });
@@ -96,15 +96,17 @@ std::optional<PathRanks> rankPaths(const PathList& list, const std::atomic<bool>
     std::optional<PathRanks> ranks(std::in_place);
     ranks->byRank.resize(list.size());
     std::iota(ranks->byRank.begin(), ranks->byRank.end(), 0u);
-    std::uint32_t untilCheck = 0;
     try {
-        // A cancel stops the sort within a few thousand comparisons.
-        std::sort(ranks->byRank.begin(), ranks->byRank.end(),
-                  [&](std::uint32_t a, std::uint32_t b) {
-                      if (++untilCheck % 4096 == 0 && cancel.load(std::memory_order_relaxed))
-                          throw Cancelled{};
-                      return pathLess(list, a, b);
-                  });
+        // A cancel stops the sort within a few thousand comparisons on each thread.
+        parallelSort(
+            ranks->byRank,
+            [&](std::uint32_t a, std::uint32_t b) {
+                thread_local std::uint32_t untilCheck = 0;
+                if (++untilCheck % 4096 == 0 && cancel.load(std::memory_order_relaxed))
+                    throw Cancelled{};
+                return pathLess(list, a, b);
+            },
+            runPartsWhenIdle);
     } catch (const Cancelled&) {
         return std::nullopt;
     }
@@ -160,7 +162,8 @@ void sortByRank(std::vector<std::uint32_t>& entries, const PathRanks& ranks) {
 }
 
 void sortByPath(std::vector<std::uint32_t>& entries, const PathList& list) {
-    parallelSort(entries, [&](std::uint32_t a, std::uint32_t b) { return pathLess(list, a, b); });
+    parallelSort(
+        entries, [&](std::uint32_t a, std::uint32_t b) { return pathLess(list, a, b); }, runParts);
 }
 
 }  // namespace zelkor
