@@ -4,12 +4,14 @@
 # synthetic list, the search bar shows, a term is typed into it with real key events (xdotool,
 # through XTest) and Enter pressed, and the results window paints its first rows. Each run is
 # a fresh process of bench/gui_road, the program's own start-up with its event delivery timed
-# (see gui_road.cpp): the moments are the paint events themselves, never a sleep. Prints the
-# medians per term, the time from the exec until the bar is painted, and where the time goes;
-# the events that took longest are in WORKDIR/events-MODE-TERM.txt.
+# (see gui_road.cpp): the moments are the paint events themselves, never a sleep. Prints, per
+# mode and term, the median time from Enter until the rows are painted and from the exec until
+# the bar is painted, each as a ratio to its target, then where the time goes; the events that
+# took longest are in WORKDIR/events-MODE-TERM.txt.
 # Env: LIST_N (1000000), RUNS (5), BUILD_DIR (build), BENCH_DATA (the folder of make-list.sh;
-# default ../shared/bench of the main repository), TERMS (e data), MODES (settled
-# at-once; cold and unranked as well), PERF=1 (each run under `perf record --call-graph dwarf`, into WORKDIR/perf-MODE-TERM-RUN.data).
+# default ../shared/bench of the main repository), TERMS (e data), MODES (settled at-once;
+# cold and unranked as well, see run_once), PERF=1 (each run under
+# `perf record --call-graph dwarf`, into WORKDIR/perf-MODE-TERM-RUN.data).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-/tmp/zelkor-gui-road}
