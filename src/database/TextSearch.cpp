@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <numeric>
 
 #include "database/CaseFold.h"
 #include "database/DataFile.h"
+#include "database/InPlaceSearch.h"
 #include "database/PathParts.h"
 #include "database/RankCache.h"
 #include "database/SearchWindows.h"
@@ -25,14 +27,13 @@ unsigned char upper(unsigned char c) {
 
 }  // namespace
 
-// A data file's paths read in addition to the list as it was.
+// A data file read on a thread of its own, into a copy of the list as it was.
 struct TextSearch::Loaded {
     QString file;
     std::shared_ptr<PathList> list;
     bool wasEmpty = false;  // the list is then just the file's paths
     DataFileStamp stamp;
     std::optional<QString> error;
-    bool cachedRanks = false;  // whether the ranks kept beside the file are read and written
     std::shared_ptr<const PathRanks> ranks;  // kept beside the file, when fresh
 };
 
@@ -60,6 +61,7 @@ void TextSearch::useList(std::shared_ptr<const PathList> list,
                          std::shared_ptr<const PathRanks> ranks,
                          BackgroundIndexes::RanksWorkedOut workedOut) {
     dirList_ = std::move(list);
+    unindexed_.reset();
     loadedStamp_ = {};
     if (!rankSource_)
         indexes_.start(dirList_, std::move(ranks), std::move(workedOut));
@@ -117,16 +119,55 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
     TermList.clear();
     SplitTerms(s, TermList);
     hits_.clear();
-    bool found = false;
-    for (const QString& term : TermList) found = SearchTerm(term) || found;
-    sortHits();
-    results_.swapEntries(dirList_, hits_);
+    std::shared_ptr<const PathList> listed = searchUnindexed();
+    if (!listed) {
+        indexMappedFile();
+        for (const QString& term : TermList) SearchTerm(term);
+        sortHits();
+        listed = dirList_;
+    }
+    const bool found = !hits_.empty();
+    results_.swapEntries(std::move(listed), hits_);
     if (found) {
         windows_.showResults();
     } else {
         services_.messages.show(QStringLiteral("Not found"));
         windows_.focusSearchString();
     }
+}
+
+std::shared_ptr<const PathList> TextSearch::searchUnindexed() {
+    // Up to this many results are found in the lines of the mapped file that may hold them,
+    // and sorted by comparing them; more, and indexing the file and reading the ranks of its
+    // paths costs less.
+    constexpr std::size_t kFewHits = std::size_t(1) << 18;
+    if (!unindexed_)
+        return nullptr;
+    auto found = std::make_shared<PathList>();
+    const MatchMode mode = matchMode();
+    for (const QString& term : TermList) {
+        if (!searchInPlace(*unindexed_, caseFolded(term.toStdString()), mode, presentDrives_,
+                           kFewHits - found->size(), *found))
+            return nullptr;
+    }
+    hits_.resize(found->size());
+    std::iota(hits_.begin(), hits_.end(), 0u);
+    sortByPath(hits_, *found);  // the found paths are in list order, as their indices
+    return found;
+}
+
+void TextSearch::indexMappedFile() {
+    if (!unindexed_)
+        return;
+    const DataFileStamp stamp = unindexed_->stamp();
+    auto list = std::make_shared<PathList>();
+    if (indexMappedLines(std::move(*unindexed_), *list)) {
+        setDirList(std::move(list));
+        loadedStamp_ = stamp;
+        return;
+    }
+    unindexed_.reset();
+    readIntoList();  // lines of another form: read as any data file
 }
 
 void TextSearch::sortHits() {
@@ -146,21 +187,33 @@ void TextSearch::sortHits() {
 }
 
 void TextSearch::LoadData() {
-    loadData([this](std::unique_ptr<Loaded> loaded) {
-        // A one-shot process maps the file; a running program keeps its own copy, which no
-        // later change to the file can take away.
-        loaded->error = rankSource_ ? mapDataFile(loaded->file, *loaded->list, &loaded->stamp)
-                                    : readDataFile(loaded->file, *loaded->list, &loaded->stamp);
-        takeIn(*loaded);
+    loadData([this] {
+        // A one-shot process maps the file, and indexes its lines only for a search that
+        // needs them all.
+        if (rankSource_ && dirList_->empty()) {
+            std::optional<MappedDataFile> mapped;
+            if (const auto error = mapDataFile(datafile_, mapped)) {
+                failToLoad(*error);
+                return;
+            }
+            if (mapped) {
+                unindexed_ = std::move(mapped);
+                return;
+            }
+        }
+        readIntoList();
     });
 }
 
 void TextSearch::LoadDataInBackground() {
-    loadData([this](std::unique_ptr<Loaded> loaded) {
-        loaded->cachedRanks = loaded->wasEmpty;
+    loadData([this] {
+        auto loaded = std::make_unique<Loaded>();
+        loaded->file = datafile_;
+        loaded->wasEmpty = dirList_->empty();
+        loaded->list = std::make_shared<PathList>(*dirList_);
         loader_ = std::thread([this, &loaded = *loaded] {
             loaded.error = readDataFile(loaded.file, *loaded.list, &loaded.stamp);
-            if (!loaded.error && loaded.cachedRanks) {
+            if (!loaded.error && loaded.wasEmpty) {
                 if (auto ranks = readRankCache(loaded.file, loaded.stamp, loaded.list->size()))
                     loaded.ranks = std::make_shared<const PathRanks>(std::move(*ranks));
             }
@@ -181,7 +234,25 @@ void TextSearch::waitForLoad() {
         Find(*asked, 0);
 }
 
-void TextSearch::loadData(const std::function<void(std::unique_ptr<Loaded>)>& read) {
+bool TextSearch::takeIn(Loaded& loaded) {
+    if (loaded.error) {
+        failToLoad(*loaded.error);
+        return false;
+    }
+    BackgroundIndexes::RanksWorkedOut keepRanks;
+    if (loaded.wasEmpty && !loaded.ranks) {
+        // Kept for the next start, or for zelkor-find; silently left out where it cannot be.
+        keepRanks = [file = loaded.file, stamp = loaded.stamp](const PathRanks& ranks) {
+            writeRankCache(file, stamp, ranks);
+        };
+    }
+    useList(std::move(loaded.list), std::move(loaded.ranks), std::move(keepRanks));
+    if (loaded.wasEmpty)
+        loadedStamp_ = loaded.stamp;
+    return true;
+}
+
+void TextSearch::loadData(const std::function<void()>& readFile) {
     if (datafile_.isEmpty()) {
         services_.messages.show(
             QStringLiteral("LoadData: A Directory Data File has not been specified."));
@@ -189,11 +260,7 @@ void TextSearch::loadData(const std::function<void(std::unique_ptr<Loaded>)>& re
     }
     // A directory in the file's place is no data file; writing the new one then fails.
     if (const QFileInfo file(datafile_); file.exists() && !file.isDir()) {
-        auto loaded = std::make_unique<Loaded>();
-        loaded->file = datafile_;
-        loaded->wasEmpty = dirList_->empty();
-        loaded->list = std::make_shared<PathList>(*dirList_);
-        read(std::move(loaded));
+        readFile();
         return;
     }
     if (services_.settings.selectedDrives().isEmpty()) {
@@ -210,23 +277,23 @@ void TextSearch::loadData(const std::function<void(std::unique_ptr<Loaded>)>& re
         UpdateAll(QStringLiteral("All"));
 }
 
-bool TextSearch::takeIn(Loaded& loaded) {
-    if (loaded.error) {
-        services_.messages.show(QStringLiteral("LoadData Error: ") + *loaded.error);
-        services_.process.endProcess(1);
-        return false;
+void TextSearch::readIntoList() {
+    // A running program keeps its own copy, which no later change to the file can take away.
+    const bool wasEmpty = dirList_->empty();
+    auto list = std::make_shared<PathList>(*dirList_);
+    DataFileStamp stamp;
+    if (const auto error = readDataFile(datafile_, *list, &stamp)) {
+        failToLoad(*error);
+        return;
     }
-    BackgroundIndexes::RanksWorkedOut keepRanks;
-    if (loaded.cachedRanks && !loaded.ranks) {
-        // Kept for the next start, or for zelkor-find; silently left out where it cannot be.
-        keepRanks = [file = loaded.file, stamp = loaded.stamp](const PathRanks& ranks) {
-            writeRankCache(file, stamp, ranks);
-        };
-    }
-    useList(std::move(loaded.list), std::move(loaded.ranks), std::move(keepRanks));
-    if (loaded.wasEmpty)
-        loadedStamp_ = loaded.stamp;
-    return true;
+    setDirList(std::move(list));
+    if (wasEmpty)
+        loadedStamp_ = stamp;
+}
+
+void TextSearch::failToLoad(const QString& error) {
+    services_.messages.show(QStringLiteral("LoadData Error: ") + error);
+    services_.process.endProcess(1);
 }
 
 void TextSearch::WriteData() {

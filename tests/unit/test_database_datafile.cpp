@@ -87,7 +87,9 @@ TEST(DataFile, MappedReadGivesWhatTheReaderGives) {
         {"paths across blocks", "\"" + block + "\"\r\n\"" + block + "y\"\n\"" + block + "zz\"\r\n",
          true},
         {"a Kelvin sign and other high bytes",
-         "\"c:\\\xe2\x84\xaaelvin\"\r\n\"c:\\\xc3\x9c\xff\"\r\n", true},
+         "\"c:\\\xe2\x84\xaa"
+         "elvin\"\r\n\"c:\\\xc3\x9c\xff\"\r\n",
+         true},
         {"CR only", "\"c:\\a\"\r\"c:\\b\"\r", false},
         {"last line end missing", "\"c:\\a\"\r\n\"c:\\b\"", false},
         {"last line ends in CR", "\"c:\\a\"\r\n\"c:\\b\"\r", false},
@@ -116,8 +118,9 @@ TEST(DataFile, MappedReadGivesWhatTheReaderGives) {
         EXPECT_EQ(pathsOf(mapped), pathsOf(read)) << c.what;
         EXPECT_EQ(mapped.unevenFolds(), read.unevenFolds()) << c.what;
         const bool isMapped = mapped.layout() == PathList::Layout::DataFileLines;
-        if (c.mapped)
+        if (c.mapped) {
             EXPECT_EQ(isMapped, *c.mapped) << c.what;
+        }
         if (isMapped)
             mappedStamp.checksum = mappedChecksum(mapped);
         EXPECT_EQ(mappedStamp, readStamp) << c.what;
