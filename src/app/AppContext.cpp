@@ -62,7 +62,7 @@ void AppContext::StartUp(const QString& argumentText) {
     Properties();
 
     searcher_->setDatafile(settings_.dataFile());
-    searcher_->LoadData();
+    searcher_->LoadDataInBackground();
     values_.StartingUp = false;
 
     const bool barHidden = argumentText.toUpper() == QStringLiteral("/S") && hideAtStartUp();
