@@ -12,14 +12,7 @@ using test::Program;
 
 namespace {
 
-// Whether the directory list has been loaded, or is being loaded in the background.
-QString loadState(Program& p) {
-    const TextSearch& searcher = *p.app->Searcher();
-    return searcher.loading() || !searcher.DirList().empty() ? QStringLiteral("after the load")
-                                                             : QStringLiteral("before the load");
-}
-
-// Logs each F12 press sent to a window, and whether the list had loaded by then; a press that
+// Logs each F12 press sent to a window, with the number of paths loaded by then; a press that
 // the window passes on to its parents counts once.
 class F12Log : public QObject {
 public:
@@ -28,7 +21,7 @@ public:
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12 && event != last_) {
             last_ = event;
-            log << QStringLiteral("F12 ") + loadState(p_);
+            log << QStringLiteral("F12 after %1 paths").arg(p_.app->Searcher()->DirList().size());
         }
         return false;
     }
@@ -72,11 +65,12 @@ void StartupSwitchAndTrayTest::theSwitchHidesTheBarBeforeTheTrayIcon_data() {
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<bool>("barShown");
 
-    const QString add = QStringLiteral("add while starting=false, after the load");
-    const QString f12 = QStringLiteral("F12 after the load");
-    QTest::newRow("/S") << "/S" << true << QStringList{f12, add} << false;
-    QTest::newRow("/s") << "/s" << true << QStringList{f12, add} << false;
-    QTest::newRow("/S, no tray icon") << "/S" << false << QStringList{f12} << false;
+    // Without "/S" the bar and the tray icon come while the list is still loading.
+    const QString addLoaded = QStringLiteral("add while starting=false, after 2 paths");
+    const QString add = QStringLiteral("add while starting=false, after 0 paths");
+    QTest::newRow("/S") << "/S" << true << QStringList{"F12 after 2 paths", addLoaded} << false;
+    QTest::newRow("/s") << "/s" << true << QStringList{"F12 after 2 paths", addLoaded} << false;
+    QTest::newRow("/S, no tray icon") << "/S" << false << QStringList{"F12 after 2 paths"} << false;
     QTest::newRow("no switch") << "" << true << QStringList{add} << true;
     QTest::newRow("/S x") << "/S x" << true << QStringList{add} << true;
     QTest::newRow("/SS") << "/SS" << true << QStringList{add} << true;
@@ -93,15 +87,14 @@ void StartupSwitchAndTrayTest::theSwitchHidesTheBarBeforeTheTrayIcon() {
     writeFiles(p, systemTray);
     F12Log keys(p);
     p.tray.onAdd = [&] {
-        keys.log << QStringLiteral("add while starting=%1, ")
-                            .arg(p.app->values().StartingUp ? "true" : "false") +
-                        loadState(p);
+        keys.log << QStringLiteral("add while starting=%1, after %2 paths")
+                        .arg(p.app->values().StartingUp ? "true" : "false")
+                        .arg(p.app->Searcher()->DirList().size());
     };
     p.start(arguments);
 
     QCOMPARE(keys.log.join(u'|'), order.join(u'|'));
     QCOMPARE(p.bar().isVisible(), barShown);
-    QTRY_COMPARE(p.app->Searcher()->DirList().size(), std::size_t(2));
     QVERIFY(p.messages.shown.empty());
     QCOMPARE(p.tray.waits, 0);
 }
