@@ -22,9 +22,11 @@ start_display 1280x800
 start_window_manager
 gtk-sni-tray-standalone --top --end --watcher >"$work/sni-tray.log" 2>&1 &
 track $!
+# Each check reads the whole answer first: a grep that ends early leaves the command to a SIGPIPE,
+# which pipefail counts as a failure.
 host_registered() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.ListNames | grep -q org.kde.StatusNotifierHost
+    grep -q org.kde.StatusNotifierHost <<<"$(dbus-send --session --print-reply \
+        --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.ListNames)"
 }
 wait_for 15 host_registered || fail "the StatusNotifierItem host did not start"
 
@@ -34,17 +36,17 @@ track "$pid"
 wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
 bar=$(visible_window_of "$pid")
 item_registered() {
-    dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
-        /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
-        string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems |
-        grep -q "string \":"
+    grep -q "string \":" <<<"$(dbus-send --session --print-reply \
+        --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+        string:RegisteredStatusNotifierItems)"
 }
 wait_for 15 item_registered || fail "the icon was not registered with the host"
 # No XEmbed window: the icon is the host's drawing, at the right end of its bar at the top.
 (($(window_count_of "$pid") == 1)) || fail "the icon came as a window of its own"
 sleep 1
 
-bar_shown() { xwininfo -id "$bar" | grep -q 'Map State: IsViewable'; }
+bar_shown() { grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$bar")"; }
 bar_hidden() { ! bar_shown; }
 bar_focused() { [ "$(xdotool getwindowfocus)" = "$bar" ]; }
 click_icon() { xdotool mousemove 1266 15 click 1; }
