@@ -12,8 +12,16 @@ using test::Program;
 
 namespace {
 
-// Logs each F12 press sent to a window, with the number of paths loaded by then; a press that
-// the window passes on to its parents counts once.
+// How far the load is: the data file is read on a thread of its own, and its paths are taken
+// in by the event loop.
+QString loadState(Program& p) {
+    return p.app->Searcher()->loading()
+               ? QStringLiteral("while loading")
+               : QStringLiteral("after %1 paths").arg(p.app->Searcher()->DirList().size());
+}
+
+// Logs each F12 press sent to a window, with how far the load is by then; a press that the
+// window passes on to its parents counts once.
 class F12Log : public QObject {
 public:
     explicit F12Log(Program& p) : p_(p) { qApp->installEventFilter(this); }
@@ -21,7 +29,7 @@ public:
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12 && event != last_) {
             last_ = event;
-            log << QStringLiteral("F12 after %1 paths").arg(p_.app->Searcher()->DirList().size());
+            log << QStringLiteral("F12 ") + loadState(p_);
         }
         return false;
     }
@@ -65,10 +73,11 @@ void StartupSwitchAndTrayTest::theSwitchHidesTheBarBeforeTheTrayIcon_data() {
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<bool>("barShown");
 
-    const QString add = QStringLiteral("add while starting=false, after 2 paths");
-    QTest::newRow("/S") << "/S" << true << QStringList{"F12 after 2 paths", add} << false;
-    QTest::newRow("/s") << "/s" << true << QStringList{"F12 after 2 paths", add} << false;
-    QTest::newRow("/S, no tray icon") << "/S" << false << QStringList{"F12 after 2 paths"} << false;
+    // The load is begun before either; the paths come once the event loop runs.
+    const QString add = QStringLiteral("add while starting=false, while loading");
+    QTest::newRow("/S") << "/S" << true << QStringList{"F12 while loading", add} << false;
+    QTest::newRow("/s") << "/s" << true << QStringList{"F12 while loading", add} << false;
+    QTest::newRow("/S, no tray icon") << "/S" << false << QStringList{"F12 while loading"} << false;
     QTest::newRow("no switch") << "" << true << QStringList{add} << true;
     QTest::newRow("/S x") << "/S x" << true << QStringList{add} << true;
     QTest::newRow("/SS") << "/SS" << true << QStringList{add} << true;
@@ -85,13 +94,13 @@ void StartupSwitchAndTrayTest::theSwitchHidesTheBarBeforeTheTrayIcon() {
     writeFiles(p, systemTray);
     F12Log keys(p);
     p.tray.onAdd = [&] {
-        keys.log << QStringLiteral("add while starting=%1, after %2 paths")
-                        .arg(p.app->values().StartingUp ? "true" : "false")
-                        .arg(p.app->Searcher()->DirList().size());
+        keys.log << QStringLiteral("add while starting=%1, %2")
+                        .arg(p.app->values().StartingUp ? "true" : "false", loadState(p));
     };
     p.start(arguments);
 
     QCOMPARE(keys.log.join(u'|'), order.join(u'|'));
+    QCOMPARE(p.app->Searcher()->DirList().size(), std::size_t(2));
     QCOMPARE(p.bar().isVisible(), barShown);
     QVERIFY(p.messages.shown.empty());
     QCOMPARE(p.tray.waits, 0);
