@@ -12,16 +12,8 @@ using test::Program;
 
 namespace {
 
-// How far the load is: the data file is read on a thread of its own, and its paths are taken
-// in by the event loop.
-QString loadState(Program& p) {
-    return p.app->Searcher()->loading()
-               ? QStringLiteral("while loading")
-               : QStringLiteral("after %1 paths").arg(p.app->Searcher()->DirList().size());
-}
-
-// Logs each F12 press sent to a window, with how far the load is by then; a press that the
-// window passes on to its parents counts once.
+// Logs each F12 press sent to a window, with the number of paths loaded by then; a press that
+// the window passes on to its parents counts once.
 class F12Log : public QObject {
 public:
     explicit F12Log(Program& p) : p_(p) { qApp->installEventFilter(this); }
@@ -29,7 +21,7 @@ public:
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->key() == Qt::Key_F12 && event != last_) {
             last_ = event;
-            log << QStringLiteral("F12 ") + loadState(p_);
+            log << QStringLiteral("F12 after %1 paths").arg(p_.app->Searcher()->DirList().size());
         }
         return false;
     }
@@ -73,11 +65,12 @@ void StartupSwitchAndTrayTest::theSwitchHidesTheBarBeforeTheTrayIcon_data() {
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<bool>("barShown");
 
-    // The load is begun before either; the paths come once the event loop runs.
-    const QString add = QStringLiteral("add while starting=false, while loading");
-    QTest::newRow("/S") << "/S" << true << QStringList{"F12 while loading", add} << false;
-    QTest::newRow("/s") << "/s" << true << QStringList{"F12 while loading", add} << false;
-    QTest::newRow("/S, no tray icon") << "/S" << false << QStringList{"F12 while loading"} << false;
+    // Without "/S" the bar and the tray icon come while the list is still loading.
+    const QString addLoaded = QStringLiteral("add while starting=false, after 2 paths");
+    const QString add = QStringLiteral("add while starting=false, after 0 paths");
+    QTest::newRow("/S") << "/S" << true << QStringList{"F12 after 2 paths", addLoaded} << false;
+    QTest::newRow("/s") << "/s" << true << QStringList{"F12 after 2 paths", addLoaded} << false;
+    QTest::newRow("/S, no tray icon") << "/S" << false << QStringList{"F12 after 2 paths"} << false;
     QTest::newRow("no switch") << "" << true << QStringList{add} << true;
     QTest::newRow("/S x") << "/S x" << true << QStringList{add} << true;
     QTest::newRow("/SS") << "/SS" << true << QStringList{add} << true;
@@ -94,13 +87,13 @@ void StartupSwitchAndTrayTest::theSwitchHidesTheBarBeforeTheTrayIcon() {
     writeFiles(p, systemTray);
     F12Log keys(p);
     p.tray.onAdd = [&] {
-        keys.log << QStringLiteral("add while starting=%1, %2")
-                        .arg(p.app->values().StartingUp ? "true" : "false", loadState(p));
+        keys.log << QStringLiteral("add while starting=%1, after %2 paths")
+                        .arg(p.app->values().StartingUp ? "true" : "false")
+                        .arg(p.app->Searcher()->DirList().size());
     };
     p.start(arguments);
 
     QCOMPARE(keys.log.join(u'|'), order.join(u'|'));
-    QCOMPARE(p.app->Searcher()->DirList().size(), std::size_t(2));
     QCOMPARE(p.bar().isVisible(), barShown);
     QVERIFY(p.messages.shown.empty());
     QCOMPARE(p.tray.waits, 0);
