@@ -112,6 +112,7 @@ private slots:
     void customFileManagerReceivesNativeArguments_data();
     void customFileManagerReceivesNativeArguments();
     void shellTextInANameIsOnePlainArgument();
+    void shellTextInANameOpensThatDirectoryEveryWay();
     void terminalStartsInTheDirectory_data();
     void terminalStartsInTheDirectory();
     void terminalStartsInADirectoryNamedInAnyEncoding();
@@ -271,6 +272,48 @@ void ProgramStarterTest::shellTextInANameIsOnePlainArgument() {
     QVERIFY(!QFile::exists(root() + "/x"));
     QVERIFY(!QFile::exists(QDir::current().filePath("x")));
     QVERIFY(QFile::exists(root() + "/y"));
+}
+
+// Shell syntax, quotes and leading dashes in a name open that directory every way and run
+// nothing else.
+void ProgramStarterTest::shellTextInANameOpensThatDirectoryEveryWay() {
+    const QString names[] = {"`touch x`", "$(touch x) && rm -rf y", "--help -rf",
+                             "it's 'quoted' & | ; > z", "-n,/e,/root,"};
+    QFile keep(root() + "/y");
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    for (const QString& name : names) {
+        const QString native = root() + "/" + name;
+        QVERIFY(QDir().mkpath(native));
+        const QByteArray path = "c:\\" + name.toUtf8();
+
+        QFile::remove(recordFile_);
+        starter_->start("c:\\bin\\recorder \"" + path + "\"", "c:\\empty");
+        QCOMPARE(waitForRecord().arguments, QList<QByteArray>{QFile::encodeName(native)});
+
+        QFile::remove(recordFile_);
+        qputenv("PATH", QFile::encodeName(root() + "/terms"));
+        qputenv("TERMINAL", "gnome-terminal");
+        starter_->start("command.com", path);
+        const Record terminal = waitForRecord();
+        QCOMPARE(terminal.workingDirectory, QDir(native).canonicalPath());
+        QCOMPARE(terminal.arguments,
+                 QList<QByteArray>{"--working-directory=" + QFile::encodeName(native)});
+        qputenv("PATH", savedPath_);
+        qunsetenv("TERMINAL");
+
+        desktop_.opened.clear();
+        starter_->start(explorerLine(" /n,/e,\"" + path + "\""));
+        QTRY_COMPARE(desktop_.opened.size(), 1);
+        QCOMPARE(QUrl::fromPercentEncoding(desktop_.opened[0].toEncoded()), "file://" + native);
+
+        QCOMPARE(messages_.texts(), QStringList());
+        QVERIFY(!QFile::exists(root() + "/x"));
+        QVERIFY(!QFile::exists(root() + "/empty/x"));
+        QVERIFY(!QFile::exists(root() + "/z"));
+        QVERIFY(QFile::exists(root() + "/y"));
+        QVERIFY(QDir().rmdir(native));
+    }
 }
 
 void ProgramStarterTest::terminalStartsInTheDirectory_data() {
