@@ -1,6 +1,6 @@
 // Load and search over a generated directory list.
 //
-//   /work/shared/bench/make-list.sh 1000000 -o /tmp/l1m.txt      (or 100000)
+//   ../shared/bench/make-list.sh 1000000 -o /tmp/l1m.txt      (or 100000)
 //   ZELKOR_BENCH_LIST=/tmp/l1m.txt build/bench/bench_database
 //
 // Load: reading and parsing the data file until the list is searchable. Find: a new search
@@ -123,8 +123,9 @@ void Load(benchmark::State& state) {
     }
 }
 
-// The phases of a one-shot run (zelkor-find): the data file mapped, then a search whose many
-// results are sorted by the ranks kept beside it.
+// The phases of a one-shot run (zelkor-find): the data file mapped and its lines indexed, as a
+// search with very many results needs it; a search, which finds few results in the mapped
+// lines and sorts them, or many in the indexed list by the ranks kept beside the file.
 void OneShotLoad(benchmark::State& state) {
     if (!haveList(state))
         return;

@@ -62,7 +62,12 @@ start_window_manager
 /usr/bin/zelkor >"$work/zelkor.log" 2>&1 &
 pid=$!
 track "$pid"
-wait_for 15 has_windows "$pid" 1 || fail "the installed program showed no search bar"
+shows_bar() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$pid"); do is_bar "$window" && return; done
+    return 1
+}
+wait_for 15 shows_bar || fail "the installed program showed no search bar"
 kill "$pid"
 
 apt_get remove zelkor || fail "apt-get remove failed"

@@ -11,7 +11,7 @@ out=$(realpath -m "${1:-docs/images}")
 build_dir=$(realpath "${BUILD_DIR:-build}")
 source tests/e2e/lib.sh
 
-pictures=(search_results properties)
+pictures=(search_results properties help)
 screen_width=1024 screen_height=600
 
 # A home folder of a few projects, given the letter h in drives.ini. It stands at a fixed place,
@@ -31,21 +31,14 @@ printf '[Drives]\nh=%s\n' "$home" >"$program_folder/drives.ini"
 printf '[Config]\r\nDrives=h\r\n' >"$program_folder/Zelkor!.ini"
 "$build_dir/src/zelkor-find" --update >/dev/null || fail "zelkor-find --update failed"
 
-frame_extents() { # WINDOW: left right top bottom of the window manager's frame
-    local extents
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
-    echo "${extents:-0 0 0 0}"
-}
-
-has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
-
-# A picture shows the windows where they belong: WINDOW's lower edge on the bar's upper one.
-stands_on_bar() {
-    local X Y WIDTH HEIGHT bar_top
-    geometry_of "$bar"
-    bar_top=$Y
-    geometry_of "$1"
-    ((Y + HEIGHT == bar_top))
+# The windows are drawn once two looks at the screen, a moment apart, agree.
+last_look=
+screen_settled() {
+    local look
+    look=$(import -window root rgb:- | md5sum)
+    [ "$look" = "$last_look" ] && return
+    last_look=$look
+    return 1
 }
 
 # shoot NAME WINDOW...: the windows, frames included, on a plain desktop around them, as NAME.png.
@@ -101,23 +94,40 @@ picture_search_results() {
     results=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$bar" | head -1)
     # The selection is drawn in its colour once the list has the focus.
     wait_for 15 has_focus "$results" || fail "the results window took no focus"
-    stands_on_bar "$results" || fail "the results window does not stand on the bar"
-    sleep 0.5
+    wait_for 15 stands_on_bar "$results" || fail "the results window does not stand on the bar"
+    wait_for 15 screen_settled || fail "the screen did not settle"
     shoot search-results "$bar" "$results"
     stop_zelkor
 }
 
-# The Properties dialog, opened with a double click on the bar's menu button.
+# The Properties dialog, opened with F10 from the bar.
 picture_properties() {
-    local dialog X Y WIDTH HEIGHT
+    local dialog
     start_zelkor
-    geometry_of "$bar"
-    xdotool mousemove --window "$bar" $((WIDTH - 8)) $((HEIGHT / 2)) click --repeat 2 1
+    xdotool mousemove --window "$bar" 10 5 click 1
+    wait_for 15 has_focus "$bar" || fail "the bar took no focus"
+    xdotool key F10
     wait_for 15 has_windows "$pid" 2 || fail "the Properties dialog did not appear"
     dialog=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Properties$' | head -1)
     [ -n "$dialog" ] || fail "no window named Properties"
-    sleep 0.5
+    wait_for 15 screen_settled || fail "the screen did not settle"
     shoot properties "$dialog"
+    stop_zelkor
+}
+
+# The Help window, opened with F1 from the bar, shown where it stands by itself.
+picture_help() {
+    local help
+    start_zelkor
+    xdotool mousemove --window "$bar" 10 5 click 1
+    wait_for 15 has_focus "$bar" || fail "the bar took no focus"
+    xdotool key F1
+    wait_for 15 has_windows "$pid" 2 || fail "the Help window did not appear"
+    help=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Help$' | head -1)
+    [ -n "$help" ] || fail "no window named Help"
+    wait_for 15 has_focus "$help" || fail "the Help window took no focus"
+    wait_for 15 screen_settled || fail "the screen did not settle"
+    shoot help "$help"
     stop_zelkor
 }
 

@@ -2,7 +2,7 @@
 # Installs what building, testing, packaging and benchmarking need on Debian 12.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config openbox
+  build-essential cmake ninja-build pkg-config openbox trayer
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev

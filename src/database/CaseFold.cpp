@@ -1,6 +1,7 @@
 #include "database/CaseFold.h"
 
 #include <QChar>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -136,9 +137,16 @@ FoldedChar foldedCharAt(std::string_view text, std::size_t& length) {
 void appendCaseFolded(std::string_view text, std::string& out) {
     std::size_t i = 0;
     while (i < text.size()) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            out += foldAscii(text[i]);
-            ++i;
+        // A run of ASCII at once.
+        std::size_t run = i;
+        while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+        if (run > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (run - i));
+            std::transform(text.begin() + static_cast<std::ptrdiff_t>(i),
+                           text.begin() + static_cast<std::ptrdiff_t>(run),
+                           out.begin() + static_cast<std::ptrdiff_t>(at), foldAscii);
+            i = run;
             continue;
         }
         std::size_t length;
@@ -157,13 +165,6 @@ std::string caseFolded(std::string_view text) {
 
 namespace {
 
-// The lead bytes of the characters whose folding changes their layout (U+017F, U+023A,
-// U+1E9E, U+212A, U+A7AB and the like); the tests hold this against the fold table.
-constexpr std::array<bool, 256> kLeadsOfUnevenFolds = [] {
-    std::array<bool, 256> leads{};
-    for (unsigned char lead : {0xC5, 0xC8, 0xE1, 0xE2, 0xEA}) leads[lead] = true;
-    return leads;
-}();
 static_assert([] {
     for (int c = 0; c < kLowestLeadOfUnevenFold; ++c)
         if (kLeadsOfUnevenFolds[c])

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,8 +18,15 @@ std::string caseFolded(std::string_view text);
 // character into an ASCII one (the Kelvin sign into "k", say). Nearly all text does; for it,
 // the folded text lines up byte for byte with the original.
 bool foldKeepsLayout(std::string_view text);
-// Every character whose folding changes its layout begins with this byte or a higher one, so
-// that text without such a byte keeps its layout.
+// The lead bytes of the characters whose folding changes their layout (U+017F, U+023A,
+// U+1E9E, U+212A, U+A7AB and the like); the tests hold this against the fold table. Every
+// such byte is kLowestLeadOfUnevenFold or higher, so that text without one keeps its layout.
+inline constexpr std::array<std::uint8_t, 5> kUnevenFoldLeads = {0xC5, 0xC8, 0xE1, 0xE2, 0xEA};
+inline constexpr std::array<bool, 256> kLeadsOfUnevenFolds = [] {
+    std::array<bool, 256> leads{};
+    for (std::uint8_t lead : kUnevenFoldLeads) leads[lead] = true;
+    return leads;
+}();
 constexpr unsigned char kLowestLeadOfUnevenFold = 0xC5;
 
 // Compares caseFolded(a) with caseFolded(b) bytewise, without building them.

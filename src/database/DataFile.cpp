@@ -69,78 +69,65 @@ ParsedPart parsePart(char* bytes, std::size_t begin, std::size_t end) {
 
 // The lines of bytes [begin, end) of a mapped data file as its writer leaves them: a double
 // quote, a path holding no double quote, CR or LF, a double quote, then CR LF or LF. `begin`
-// starts a line; a line that starts before `end` is read whole. Nothing when a line is of
-// another form.
-std::optional<ParsedPart> lineStarts(const char* bytes, std::size_t begin, std::size_t end,
-                                     std::size_t size) {
-    // Bytes are taken 64 at a time as marks of the four bytes that matter; the walk goes from
-    // mark to mark and wants each where the line's form puts it.
-    enum class Expect { OpeningQuote, ClosingQuote, LineEnd, LineFeed };
+// starts a line and `end` is the start of a line or the end of a file that ends in LF; bytes
+// up to 64 past `end` are readable. Nothing when a line is of another form.
+std::optional<ParsedPart> lineStarts(const char* bytes, std::size_t begin, std::size_t end) {
+    // Bytes are taken 64 at a time as bit masks of the bytes that matter, and the form is
+    // checked on the masks at once: every line starts with a quote, every line end follows a
+    // quote, there are no other quotes, and a CR is always followed by a LF.
     ParsedPart part;
     part.starts.reserve((end - begin) / 64);
-    Expect expect = Expect::OpeningQuote;
-    std::size_t next = begin;  // where the next mark must be, but for a closing quote
-    std::size_t open = 0;
-    bool high = false;  // a byte that may lead a character of uneven folding, in the path
-    auto bitsFrom = [](std::size_t i) { return i >= 64 ? 0 : ~std::uint64_t(0) << i; };
-    for (std::size_t base = begin; !(expect == Expect::OpeningQuote && next >= end); base += 64) {
-        if (base >= size)
-            return std::nullopt;  // the last line has no line end
-        const ByteMarks marks = markBytes(bytes + base, kLowestLeadOfUnevenFold);
-        std::uint64_t pending = (marks.quotes | marks.lineFeeds | marks.returns) &
-                                bitsFrom(next > base ? next - base : 0);
-        std::size_t pathFrom = expect == Expect::ClosingQuote ? 0 : 64;  // in this block
-        for (; pending != 0; pending &= pending - 1) {
-            const std::size_t i = static_cast<std::size_t>(__builtin_ctzll(pending));
-            const std::size_t at = base + i;
-            if (at >= size)
-                return std::nullopt;
-            const char c = bytes[at];
-            if (expect != Expect::ClosingQuote && at != next)
-                return std::nullopt;
-            switch (expect) {
-                case Expect::OpeningQuote:
-                    if (c != '"')
-                        return std::nullopt;
-                    open = at;
-                    high = false;
-                    pathFrom = i + 1;
-                    expect = Expect::ClosingQuote;
-                    break;
-                case Expect::ClosingQuote:
-                    if (c != '"' || at == open + 1)
-                        return std::nullopt;
-                    high = high || (marks.highs & bitsFrom(pathFrom) & ~bitsFrom(i)) != 0;
-                    if (high && !foldKeepsLayout({bytes + open + 1, at - open - 1}))
-                        part.unevenFolds.push_back(static_cast<std::uint32_t>(part.starts.size()));
-                    part.starts.push_back(static_cast<std::uint32_t>(open + 1));
-                    pathFrom = 64;
-                    next = at + 1;
-                    expect = Expect::LineEnd;
-                    break;
-                case Expect::LineEnd:
-                case Expect::LineFeed:
-                    if (c == '\r' && expect == Expect::LineEnd) {
-                        next = at + 1;
-                        expect = Expect::LineFeed;
-                        break;
-                    }
-                    if (c != '\n')
-                        return std::nullopt;
-                    next = at + 1;
-                    expect = Expect::OpeningQuote;
-                    break;
-            }
-            if (expect == Expect::OpeningQuote && next >= end)
-                return part;
-        }
-        if (expect == Expect::ClosingQuote)
-            high = high || (marks.highs & bitsFrom(pathFrom)) != 0;
-        else if (next < base + 64 && expect != Expect::OpeningQuote)
-            return std::nullopt;  // the byte the line's form wants there is another
-        else if (expect == Expect::OpeningQuote && next < base + 64)
+    bool openHigh = false;  // the open path holds a byte that may lead an uneven folding
+    auto closePath = [&] {
+        if (!openHigh || part.starts.empty())
+            return;
+        const char* path = bytes + part.starts.back();
+        const char* quote =
+            static_cast<const char*>(std::memchr(path, '"', end - part.starts.back()));
+        if (!foldKeepsLayout({path, static_cast<std::size_t>(quote - path)}))
+            part.unevenFolds.push_back(static_cast<std::uint32_t>(part.starts.size() - 1));
+    };
+    // Whether a line end begins at `at`, for the byte after a block.
+    auto lineEndBeginsAt = [&](std::size_t at) {
+        return at < end && (bytes[at] == '\r' || (bytes[at] == '\n' && bytes[at - 1] != '\r'));
+    };
+    bool lineStartsHere = true;  // byte `base` starts a line
+    for (std::size_t base = begin; base < end; base += 64) {
+        const ByteMarks m = markBytes(bytes + base, kLowestLeadOfUnevenFold);
+        const std::uint64_t valid =
+            end - base >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << (end - base)) - 1;
+        const std::uint64_t quotes = m.quotes & valid, lineFeeds = m.lineFeeds & valid,
+                            returns = m.returns & valid, highs = m.highs & valid;
+        const std::uint64_t starts = ((lineFeeds << 1) | std::uint64_t(lineStartsHere)) & valid;
+        const std::uint64_t nextByte = std::uint64_t(1) << 63;
+        // Where a line end begins: a CR, or a LF that follows no CR.
+        const std::uint64_t endsBegin =
+            returns | (lineFeeds &
+                       ~((returns << 1) | std::uint64_t(base > begin && bytes[base - 1] == '\r')));
+        const std::uint64_t closings =
+            (endsBegin >> 1) | (lineEndBeginsAt(base + 64) ? nextByte : 0);
+        const std::uint64_t returnFollowed =
+            (lineFeeds >> 1) | (base + 64 < end && bytes[base + 64] == '\n' ? nextByte : 0);
+        const std::uint64_t quoteAfterStart =
+            ((starts << 1) & quotes) |
+            ((starts & nextByte) && base + 64 < end && bytes[base + 64] == '"' ? 1 : 0);
+        if ((starts & ~quotes) != 0 || quotes != (starts | closings) || (starts & closings) != 0 ||
+            (returns & ~returnFollowed) != 0 || quoteAfterStart != 0)
             return std::nullopt;
+        lineStartsHere = (lineFeeds & nextByte) != 0;
+        std::size_t from = 0;  // the open path's first byte in this block
+        for (std::uint64_t pending = starts; pending != 0; pending &= pending - 1) {
+            const std::size_t i = static_cast<std::size_t>(__builtin_ctzll(pending));
+            openHigh = openHigh || (highs & ~((std::uint64_t(1) << from) - 1) &
+                                    ((std::uint64_t(1) << i) - 1)) != 0;
+            closePath();
+            part.starts.push_back(static_cast<std::uint32_t>(base + i + 1));
+            openHigh = false;
+            from = i;
+        }
+        openHigh = openHigh || (highs & ~((std::uint64_t(1) << from) - 1)) != 0;
     }
+    closePath();
     return part;
 }
 
@@ -271,47 +258,74 @@ std::optional<QString> readDataFile(const QString& fileName, PathList& list, Dat
     return std::nullopt;
 }
 
-std::optional<QString> mapDataFile(const QString& fileName, PathList& list, DataFileStamp* stamp) {
+std::optional<QString> mapDataFile(const QString& fileName, std::optional<MappedDataFile>& mapped) {
+    mapped.reset();
     ReadOnlyFile file;
     if (const auto error = file.open(fileName))
         return error;
     const std::uint64_t size = file.size();
-    if (size == 0 || size > PathList::kMaxBytes || !list.empty())
-        return readDataFile(fileName, list, stamp);
+    if (size == 0 || size > PathList::kMaxBytes)
+        return std::nullopt;
     try {
-        LargeBuffer mapped = file.map(kSpare);
-        const char* bytes = mapped.data();
-        const std::size_t parts = partsFor(size, std::size_t(4) << 20);
-        auto partBegin = [&](std::size_t k) { return size * k / parts; };
-        auto lineStartFrom = [&](std::size_t at) -> std::size_t {
-            if (at == 0 || at >= size)
-                return at;
-            const void* end = std::memchr(bytes + at - 1, '\n', size - at + 1);
-            return end ? std::size_t(static_cast<const char*>(end) - bytes) + 1 : size;
-        };
-        std::vector<std::optional<ParsedPart>> found(parts);
-        runParts(parts, [&](std::size_t k) {
-            mapped.prefault(partBegin(k), partBegin(k + 1));
-            found[k] = lineStarts(bytes, lineStartFrom(partBegin(k)),
-                                  lineStartFrom(partBegin(k + 1)), size);
-        });
-        std::vector<ParsedPart> parsed;
-        for (auto& part : found) {
-            if (!part)  // lines of another form: read as any data file
-                return readDataFile(fileName, list, stamp);
-            parsed.push_back(std::move(*part));
-        }
-        std::vector<std::uint32_t> offsets;
-        std::vector<std::uint32_t> unevenFolds;
-        joinParts(parsed, offsets, unevenFolds, size);
-        if (stamp)
-            *stamp = {size, file.modifiedNs(), 0};
-        list = PathList::adopt(std::move(mapped), std::move(offsets), std::move(unevenFolds),
-                               PathList::Layout::DataFileLines);
+        LargeBuffer bytes = file.map(kSpare);
+        if (bytes.data()[size - 1] != '\n')  // the last line has no line end, or ends in a CR only
+            return std::nullopt;
+        mapped.emplace(std::move(bytes), DataFileStamp{size, file.modifiedNs(), 0});
     } catch (const std::bad_alloc&) {
-        return readDataFile(fileName, list, stamp);
+        // Unmappable: read as any data file.
     }
     return std::nullopt;
+}
+
+std::size_t MappedDataFile::lineStartFrom(std::size_t at) const {
+    if (at == 0 || at >= size())
+        return at;
+    const char* bytes = mapping_.data();
+    const void* end = std::memchr(bytes + at - 1, '\n', size() - at + 1);
+    return end ? std::size_t(static_cast<const char*>(end) - bytes) + 1 : size();
+}
+
+bool indexMappedLines(MappedDataFile&& file, PathList& list) {
+    const std::size_t size = file.size();
+    const char* bytes = file.bytes();
+    const std::size_t parts = partsFor(size, std::size_t(4) << 20);
+    auto partBegin = [&](std::size_t k) { return size * k / parts; };
+    std::vector<std::optional<ParsedPart>> found(parts);
+    runParts(parts, [&](std::size_t k) {
+        file.prefault(partBegin(k), partBegin(k + 1));
+        found[k] = lineStarts(bytes, file.lineStartFrom(partBegin(k)),
+                              file.lineStartFrom(partBegin(k + 1)));
+    });
+    std::vector<ParsedPart> parsed;
+    for (auto& part : found) {
+        if (!part)
+            return false;
+        parsed.push_back(std::move(*part));
+    }
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::uint32_t> unevenFolds;
+    joinParts(parsed, offsets, unevenFolds, size);
+    list = PathList::adopt(std::move(file.mapping_), std::move(offsets), std::move(unevenFolds),
+                           PathList::Layout::DataFileLines);
+    return true;
+}
+
+std::optional<QString> mapDataFile(const QString& fileName, PathList& list, DataFileStamp* stamp) {
+    if (list.empty()) {
+        std::optional<MappedDataFile> mapped;
+        if (const auto error = mapDataFile(fileName, mapped))
+            return error;
+        if (mapped) {
+            const DataFileStamp mappedStamp = mapped->stamp();
+            if (indexMappedLines(std::move(*mapped), list)) {
+                if (stamp)
+                    *stamp = mappedStamp;
+                return std::nullopt;
+            }
+        }
+    }
+    // Lines of another form, or a list to append to: read as any data file.
+    return readDataFile(fileName, list, stamp);
 }
 
 std::uint64_t mappedChecksum(const PathList& list) {

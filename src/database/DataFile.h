@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/LargeBuffer.h"
+
 namespace zelkor {
 
 class PathList;
@@ -34,11 +36,35 @@ struct DataFileStamp {
 std::optional<QString> readDataFile(const QString& fileName, PathList& list,
                                     DataFileStamp* stamp = nullptr);
 
-// The same for a one-shot process: a file whose lines are all as writeDataFile() leaves them is
-// mapped, not copied, and the list is its paths where they lie (PathList::Layout::
-// DataFileLines); any other file, or a list that is not empty, is read as above. The process
-// must end through endOnShrunkMapping() when the mapped file shrinks. The stamp of a mapped
-// file comes without its checksum, which mappedChecksum() works out when it is needed.
+// A data file mapped for reading by a one-shot process, before its lines are indexed. The
+// process must end through endOnShrunkMapping() when a mapped file shrinks.
+class MappedDataFile {
+public:
+    MappedDataFile(LargeBuffer mapping, DataFileStamp stamp)
+        : mapping_(std::move(mapping)), stamp_(stamp) {}
+    // The file's bytes, its last a LF, followed by PathList::kPadding readable bytes.
+    const char* bytes() const { return mapping_.data(); }
+    std::size_t size() const { return stamp_.size; }
+    // Without its checksum, which mappedChecksum() works out when it is needed.
+    const DataFileStamp& stamp() const { return stamp_; }
+    // The start of the first line that starts at `at` or after it (size() for none).
+    std::size_t lineStartFrom(std::size_t at) const;
+    void prefault(std::size_t from, std::size_t to) const { mapping_.prefault(from, to); }
+
+private:
+    friend bool indexMappedLines(MappedDataFile&& file, PathList& list);
+    LargeBuffer mapping_;
+    DataFileStamp stamp_;
+};
+
+// Maps the file when it can be read in place: not empty, within the list's reach and ending
+// in LF; else leaves `mapped` empty. Returns the reason when the file cannot be opened.
+std::optional<QString> mapDataFile(const QString& fileName, std::optional<MappedDataFile>& mapped);
+// Makes `list` the mapped file's paths where they lie (PathList::Layout::DataFileLines) when
+// every line is as writeDataFile() leaves it; false, leaving both as they were, when not.
+bool indexMappedLines(MappedDataFile&& file, PathList& list);
+
+// Both, falling back to readDataFile() for a file of another form or a list that is not empty.
 std::optional<QString> mapDataFile(const QString& fileName, PathList& list,
                                    DataFileStamp* stamp = nullptr);
 std::uint64_t mappedChecksum(const PathList& list);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <string_view>
 
 #include "database/CaseFold.h"
 #include "database/Parallel.h"
@@ -160,7 +162,44 @@ void sortByRank(std::vector<std::uint32_t>& entries, const PathRanks& ranks) {
 }
 
 void sortByPath(std::vector<std::uint32_t>& entries, const PathList& list) {
-    parallelSort(entries, [&](std::uint32_t a, std::uint32_t b) { return pathLess(list, a, b); });
+    // Below this many, folding each path as it is compared costs less than folding them all.
+    constexpr std::size_t kFoldFirst = 4096;
+    const std::size_t n = entries.size();
+    if (n < kFoldFirst) {
+        parallelSort(entries,
+                     [&](std::uint32_t a, std::uint32_t b) { return pathLess(list, a, b); });
+        return;
+    }
+    // The foldings, made side by side in parts: comparing them is comparing bytes.
+    const std::size_t parts = partsFor(n, kFoldFirst);
+    std::vector<std::string> folded(parts);
+    std::vector<std::string_view> keys(n);
+    runParts(parts, [&](std::size_t k) {
+        const std::size_t first = n * k / parts, last = n * (k + 1) / parts;
+        std::vector<std::uint32_t> ends(last - first);
+        for (std::size_t i = first; i < last; ++i) {
+            appendCaseFolded(list.path(entries[i]), folded[k]);
+            ends[i - first] = static_cast<std::uint32_t>(folded[k].size());
+        }
+        std::uint32_t begin = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            keys[i] = std::string_view(folded[k]).substr(begin, ends[i - first] - begin);
+            begin = ends[i - first];
+        }
+    });
+    std::vector<std::uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0u);
+    parallelSort(order, [&](std::uint32_t a, std::uint32_t b) {
+        if (const int c = keys[a].compare(keys[b]); c != 0)
+            return c < 0;
+        const std::uint32_t x = entries[a], y = entries[b];
+        if (const int c = list.path(x).compare(list.path(y)); c != 0)
+            return c < 0;
+        return x < y;
+    });
+    std::vector<std::uint32_t> sorted(n);
+    for (std::size_t i = 0; i < n; ++i) sorted[i] = entries[order[i]];
+    entries.swap(sorted);
 }
 
 }  // namespace zelkor

@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <numeric>
 
 #include "database/CaseFold.h"
 #include "database/DataFile.h"
+#include "database/InPlaceSearch.h"
 #include "database/PathParts.h"
 #include "database/SearchWindows.h"
 #include "platform/DriveService.h"
@@ -37,6 +39,7 @@ void TextSearch::Clear() {
 
 void TextSearch::setDirList(std::shared_ptr<const PathList> list) {
     dirList_ = std::move(list);
+    unindexed_.reset();
     loadedStamp_ = {};
     if (!rankSource_)
         indexes_.start(dirList_);
@@ -90,16 +93,55 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
     TermList.clear();
     SplitTerms(s, TermList);
     hits_.clear();
-    bool found = false;
-    for (const QString& term : TermList) found = SearchTerm(term) || found;
-    sortHits();
-    results_.swapEntries(dirList_, hits_);
+    std::shared_ptr<const PathList> listed = searchUnindexed();
+    if (!listed) {
+        indexMappedFile();
+        for (const QString& term : TermList) SearchTerm(term);
+        sortHits();
+        listed = dirList_;
+    }
+    const bool found = !hits_.empty();
+    results_.swapEntries(std::move(listed), hits_);
     if (found) {
         windows_.showResults();
     } else {
         services_.messages.show(QStringLiteral("Not found"));
         windows_.focusSearchString();
     }
+}
+
+std::shared_ptr<const PathList> TextSearch::searchUnindexed() {
+    // Up to this many results are found in the lines of the mapped file that may hold them,
+    // and sorted by comparing them; more, and indexing the file and reading the ranks of its
+    // paths costs less.
+    constexpr std::size_t kFewHits = std::size_t(1) << 18;
+    if (!unindexed_)
+        return nullptr;
+    auto found = std::make_shared<PathList>();
+    const MatchMode mode = matchMode();
+    for (const QString& term : TermList) {
+        if (!searchInPlace(*unindexed_, caseFolded(term.toStdString()), mode, presentDrives_,
+                           kFewHits - found->size(), *found))
+            return nullptr;
+    }
+    hits_.resize(found->size());
+    std::iota(hits_.begin(), hits_.end(), 0u);
+    sortByPath(hits_, *found);  // the found paths are in list order, as their indices
+    return found;
+}
+
+void TextSearch::indexMappedFile() {
+    if (!unindexed_)
+        return;
+    const DataFileStamp stamp = unindexed_->stamp();
+    auto list = std::make_shared<PathList>();
+    if (indexMappedLines(std::move(*unindexed_), *list)) {
+        setDirList(std::move(list));
+        loadedStamp_ = stamp;
+        return;
+    }
+    unindexed_.reset();
+    readIntoList();  // lines of another form: read as any data file
 }
 
 void TextSearch::sortHits() {
@@ -126,21 +168,20 @@ void TextSearch::LoadData() {
     }
     // A directory in the file's place is no data file; writing the new one then fails.
     if (const QFileInfo file(datafile_); file.exists() && !file.isDir()) {
-        const bool wasEmpty = dirList_->empty();
-        auto list = std::make_shared<PathList>(*dirList_);
-        DataFileStamp stamp;
-        // A one-shot process maps the file; a running program keeps its own copy, which no
-        // later change to the file can take away.
-        const auto error = rankSource_ ? mapDataFile(datafile_, *list, &stamp)
-                                       : readDataFile(datafile_, *list, &stamp);
-        if (error) {
-            services_.messages.show(QStringLiteral("LoadData Error: ") + *error);
-            services_.process.endProcess(1);
-            return;
+        // A one-shot process maps the file, and indexes its lines only for a search that
+        // needs them all.
+        if (rankSource_ && dirList_->empty()) {
+            std::optional<MappedDataFile> mapped;
+            if (const auto error = mapDataFile(datafile_, mapped)) {
+                failToLoad(*error);
+                return;
+            }
+            if (mapped) {
+                unindexed_ = std::move(mapped);
+                return;
+            }
         }
-        setDirList(std::move(list));
-        if (wasEmpty)
-            loadedStamp_ = stamp;
+        readIntoList();
         return;
     }
     if (services_.settings.selectedDrives().isEmpty()) {
@@ -155,6 +196,25 @@ void TextSearch::LoadData() {
                                 QStringLiteral("Directory Data file not found")) ==
         MessageAnswer::Yes)
         UpdateAll(QStringLiteral("All"));
+}
+
+void TextSearch::readIntoList() {
+    // A running program keeps its own copy, which no later change to the file can take away.
+    const bool wasEmpty = dirList_->empty();
+    auto list = std::make_shared<PathList>(*dirList_);
+    DataFileStamp stamp;
+    if (const auto error = readDataFile(datafile_, *list, &stamp)) {
+        failToLoad(*error);
+        return;
+    }
+    setDirList(std::move(list));
+    if (wasEmpty)
+        loadedStamp_ = stamp;
+}
+
+void TextSearch::failToLoad(const QString& error) {
+    services_.messages.show(QStringLiteral("LoadData Error: ") + error);
+    services_.process.endProcess(1);
 }
 
 void TextSearch::WriteData() {

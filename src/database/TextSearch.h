@@ -72,9 +72,10 @@ public:
 
     ResultsModel& results() { return results_; }
 
-    // For a one-shot process: the data file is mapped (see mapDataFile), no indexes are worked
-    // out in the background, and a search with many results sorts them by the ranks `source`
-    // gives.
+    // For a one-shot process: the data file is mapped (see mapDataFile) and its lines indexed
+    // only when a search needs them all (DirList() stays empty until then), no indexes are
+    // worked out in the background, and a search with many results sorts them by the ranks
+    // `source` gives.
     void answerOnce(RankSource& source);
 
     // The windows a rebuild hides, shows and points at; until they are set it shows nothing.
@@ -86,6 +87,12 @@ public:
 
 private:
     bool SearchTerm(const QString& term);
+    // The paths found and sorted (into hits_) without indexing the mapped file; nothing when
+    // the search needs the whole list.
+    std::shared_ptr<const PathList> searchUnindexed();
+    void indexMappedFile();
+    void readIntoList();
+    void failToLoad(const QString& error);
     void sortHits();
     MatchMode matchMode() const;
 
@@ -99,8 +106,9 @@ private:
     std::shared_ptr<const PathList> dirList_;
     BackgroundIndexes indexes_;
     RankSource* rankSource_ = nullptr;
-    DataFileStamp loadedStamp_;        // of the data file, while the list is just its paths
-    std::vector<std::uint32_t> hits_;  // of the search under way
+    std::optional<MappedDataFile> unindexed_;  // a one-shot process's data file, until indexed
+    DataFileStamp loadedStamp_;                // of the data file, while the list is just its paths
+    std::vector<std::uint32_t> hits_;          // of the search under way
     ResultsModel results_;
     std::unique_ptr<DirectoryRebuild> rebuild_;  // made on first use
     DirectoryRebuild& rebuild();

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "platform/Messages.h"
+#include "platform/desktop/NeverMinimized.h"
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/VirtualKeys.h"
 
@@ -54,6 +55,8 @@ Help::Help(const QString& appVersion, AppKeyHook appKey)
     setFixedSize(twipsToPixelsX(4035), twipsToPixelsY(3885));
     move(twipsPoint(2190, 3135));
     setFocusPolicy(Qt::StrongFocus);
+    // Without a taskbar button it has no minimize or maximize box, under openbox too.
+    keepFromMinimizing(*this);
 
     applicationName_ = new QLabel(this);
     applicationName_->setObjectName(QStringLiteral("ApplicationName"));

@@ -100,6 +100,15 @@ bool moveCurrent(QListWidget& view, DriveListControl& from, DriveListControl& to
     return true;
 }
 
+// A path longer than its box shows where it starts, as an edit box does; text the user is typing
+// is left alone.
+void showText(QLineEdit& edit, const QString& text) {
+    if (edit.text() == text)
+        return;
+    edit.setText(text);
+    edit.setCursorPosition(0);
+}
+
 }  // namespace
 
 PropertiesDialog::PropertiesDialog(PropertiesForm& form, PropertiesDialogServices services,
@@ -277,10 +286,8 @@ void PropertiesDialog::showForm() {
         box->setCheckState(toQt(control.state()));
         box->setEnabled(control.enabled());
     }
-    if (dataFile_->text() != form_.DataFile.text())
-        dataFile_->setText(form_.DataFile.text());
-    if (customFileManagerPath_->text() != form_.CustomFileManagerPath.text())
-        customFileManagerPath_->setText(form_.CustomFileManagerPath.text());
+    showText(*dataFile_, form_.DataFile.text());
+    showText(*customFileManagerPath_, form_.CustomFileManagerPath.text());
     const bool custom = form_.CustomFileManagerPath.enabled();
     for (QWidget* w :
          {static_cast<QWidget*>(browseArea_), static_cast<QWidget*>(caption1_),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/desktop/WindowPosition.h"
 #include "settings/IniFile.h"
 #include "settings/PropertiesForm.h"
 #include "windows/FindDialog.h"
@@ -48,6 +49,13 @@ double WindowPlacement::ScreenWidthPx() const {
 
 std::int16_t WindowPlacement::ScreenHeightPx() const {
     return screen_.ScreenHeightPx();
+}
+
+// The record may have been taken while the window manager was still framing the bar, at a place
+// the bar has left without a move being reported.
+QPoint WindowPlacement::barPosition() const {
+    syncRecordedPosition(bar_);
+    return bar_.pos();
 }
 
 // The bar's outer size. Until the window manager has framed the bar, a title bar is reckoned
@@ -98,7 +106,7 @@ void WindowPlacement::setResultsHeightPx(double height) {
 }
 
 QPoint WindowPlacement::resultsTopLeft(const QSize& resultsFrame) const {
-    const QRect bar(bar_.pos(), barFrame());
+    const QRect bar(barPosition(), barFrame());
     const int left = screen_.ClampLeft(toInt16(bar.x()), resultsFrame.width());
     int top = screen_.ClampTop(toInt16(bar.y() - resultsFrame.height()), resultsFrame.height());
     // Clamped to the top of the screen it would cover the bar; below the bar then.
@@ -115,8 +123,9 @@ void WindowPlacement::DisplayTimerTick() {
         form.PosHeight.setMaximum(screen_.ScreenHeightPx());
         form.PosLeft.setMaximum(toInt16(screen_.ScreenWidthPx()));
     });
-    standAlone([&] { form.PosHeight.setValue(ClampTopOfBar(toInt16(bar_.y()))); });
-    standAlone([&] { form.PosLeft.setValue(ClampLeftOfBar(toInt16(bar_.x()))); });
+    const QPoint place = barPosition();
+    standAlone([&] { form.PosHeight.setValue(ClampTopOfBar(toInt16(place.y()))); });
+    standAlone([&] { form.PosLeft.setValue(ClampLeftOfBar(toInt16(place.x()))); });
     standAlone([&] { moveBar(form.PosLeft.value(), form.PosHeight.value()); });
     standAlone([&] { results_.Invalidate(); });
 }
@@ -124,7 +133,7 @@ void WindowPlacement::DisplayTimerTick() {
 void WindowPlacement::RememberWindowPos() {
     PropertiesForm& form = settings_.form();
     // Inside the usable screen; the bar's left may then be as large as the screen is wide.
-    QPoint place = bar_.pos();
+    QPoint place = barPosition();
     if (place.x() < 0)
         place.setX(0);
     else if (place.x() > form.PosLeft.maximum())

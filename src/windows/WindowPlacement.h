@@ -53,6 +53,7 @@ public:
     void RememberWindowPos();
 
 private:
+    QPoint barPosition() const;
     QSize barFrame() const;
 
     ScreenGeometry& screen_;

@@ -18,9 +18,11 @@ trap e2e_cleanup EXIT
 track() { e2e_pids+=("$1"); }
 
 fail() {
+    trap - ERR
     echo "FAIL: $*" >&2
     if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
         local shot="${E2E_SCREENSHOTS:-/tmp}/$(basename "$0" .sh)-failed.png"
+        mkdir -p "$(dirname "$shot")"
         import -window root "$shot" 2>/dev/null && echo "screenshot: $shot" >&2
     fi
     for log in "$work"/*.log; do
@@ -28,6 +30,10 @@ fail() {
     done
     exit 1
 }
+
+# A command that fails on its own (set -e) fails the test with the same screenshot and logs.
+set -o errtrace
+trap 'fail "line $LINENO: \"$BASH_COMMAND\" ended with status $?"' ERR
 
 # wait_for SECONDS COMMAND...: retries the command until it succeeds.
 wait_for() {
@@ -52,13 +58,25 @@ program_folder="$XDG_CONFIG_HOME/zelkor"
 # Drive c is "/": a native path /x/y is c:\x\y in the data file.
 drive_path() { printf 'c:%s' "${1//\//\\}"; }
 
-# start_display [WIDTHxHEIGHT]: a display of our own.
+# start_display [WIDTHxHEIGHT]: a display of our own, at a display number picked at random: the
+# lowest free number may be that of a server that is just ending, which takes the new server's
+# socket along. A number in use makes the server end at once, and another is tried.
 start_display() {
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp 3>"$work/display" \
-        2>"$work/xvfb.log" &
-    track $!
-    wait_for 15 grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb did not start"
-    export DISPLAY=":$(head -1 "$work/display")"
+    local attempt server
+    for attempt in 1 2 3 4 5; do
+        Xvfb ":$((1000 + RANDOM % 30000))" -displayfd 3 -screen 0 "${1:-1280x800}x24" \
+            -nolisten tcp 3>"$work/display" 2>>"$work/xvfb.log" &
+        server=$!
+        track "$server"
+        display_named() { grep -q '^[0-9][0-9]*$' "$work/display"; }
+        named_or_gone() { display_named || ! kill -0 "$server" 2>/dev/null; }
+        wait_for 15 named_or_gone || fail "Xvfb did not start"
+        if display_named; then
+            export DISPLAY=":$(head -1 "$work/display")"
+            return
+        fi
+    done
+    fail "no free display number"
 }
 
 # start_window_manager: Debian's openbox on the display, as a desktop user has one.
@@ -67,8 +85,26 @@ start_window_manager() {
     track $!
     wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
     wait_for 15 wm_named || fail "openbox did not start"
-    # It names itself before it manages new windows; a window mapped in between stays unmapped.
-    sleep 0.5
+    # It names itself before it manages new windows, and a window mapped in between stays
+    # unmapped: a probe window, started again until openbox frames it, shows it is ready.
+    local probe deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)); do
+        xmessage -name zelkor-wm-probe probe >/dev/null 2>&1 &
+        probe=$!
+        if wait_for 3 probe_framed; then
+            kill "$probe"
+            wait "$probe" 2>/dev/null || true
+            return 0
+        fi
+        kill "$probe"
+        wait "$probe" 2>/dev/null || true
+    done
+    fail "openbox did not manage a window"
+}
+probe_framed() {
+    local w
+    w=$(xdotool search --onlyvisible --classname '^zelkor-wm-probe$' | head -1)
+    [ -n "$w" ] && xprop -id "$w" _NET_FRAME_EXTENTS | grep -q =
 }
 
 # geometry_of WINDOW: sets X, Y, WIDTH and HEIGHT of the window's own area on the screen.
@@ -79,4 +115,94 @@ geometry_of() {
     Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
     WIDTH=$(awk '/Width:/ {print $2}' <<<"$info")
     HEIGHT=$(awk '/Height:/ {print $2}' <<<"$info")
+}
+
+# frame_extents WINDOW: left right top bottom of the window manager's frame.
+frame_extents() {
+    local extents
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    echo "${extents:-0 0 0 0}"
+}
+
+# stands_on_bar WINDOW: the window, frame and all, stands on the bar's frame, where the program
+# places the results window (it may place it again once shown).
+stands_on_bar() {
+    local X Y WIDTH HEIGHT left right top bottom bar_top
+    geometry_of "$bar"
+    read -r left right top bottom <<<"$(frame_extents "$bar")"
+    bar_top=$((Y - top))
+    geometry_of "$1"
+    read -r left right top bottom <<<"$(frame_extents "$1")"
+    ((Y + HEIGHT + bottom == bar_top))
+}
+
+# write_data_file DIR...: the native directories as the program's data file, in that order.
+write_data_file() {
+    local dir
+    for dir in "$@"; do printf '"%s"\r\n' "$(drive_path "$dir")"; done >"$program_folder/dir.dat"
+}
+
+# write_settings KEY=VALUE...: section [Config] of the settings file.
+write_settings() {
+    { printf '[Config]\r\n'; printf '%s\r\n' "$@"; } >"$program_folder/Zelkor!.ini"
+}
+
+# A custom file manager that adds each directory it is started with to $opened, one a line
+# (appends of one short line do not mix, so starts at the same time are all kept).
+opened="$work/opened"
+file_manager="$work/file-manager.sh"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\n' "$opened" >"$file_manager"
+chmod +x "$file_manager"
+
+# opened_are DIR...: the file manager was started for exactly these directories, in any order.
+opened_are() { [ "$(sort "$opened" 2>/dev/null)" = "$(printf '%s\n' "$@" | sort)" ]; }
+# expect_opened DIR...: waits until it was, or fails naming what was opened.
+expect_opened() {
+    wait_for 15 opened_are "$@" ||
+        fail "opened [$(tr '\n' ' ' <"$opened" 2>/dev/null)], not [$*]"
+}
+
+# start_program [ARGUMENT...]: the program in the background ($pid), and its bar ($bar).
+start_program() {
+    "$ZELKOR" "$@" >>"$work/zelkor.log" 2>&1 &
+    pid=$!
+    track "$pid"
+    wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
+    bar=$(visible_window_of "$pid")
+}
+
+has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+# Another visible window of the program has the focus (not the bar, not a moment of none).
+focus_moved_on() {
+    local focus
+    focus=$(xdotool getwindowfocus)
+    [ "$focus" != "$bar" ] && xdotool search --onlyvisible --pid "$pid" | grep -qx "$focus"
+}
+# The search bar is the program's toolbar window that is no dialog: a message box over it is
+# typed a toolbar too, the tray icon is neither.
+is_bar() {
+    local type
+    type=$(xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null)
+    [[ $type == *_NET_WM_WINDOW_TYPE_TOOLBAR* && $type != *_NET_WM_WINDOW_TYPE_DIALOG* ]]
+}
+# A message box: the program's visible dialog named "Zelkor!" (the bar may be named so too).
+message_box_of() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$1" --name '^Zelkor!$' 2>/dev/null); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
+            echo "$w"
+    done
+}
+window_name_is() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]; }
+
+# search TEXT: the text typed into the emptied bar and Enter; waits for the results window
+# ($results) to take the focus.
+search() {
+    xdotool windowactivate --sync "$bar"
+    wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_for 15 focus_moved_on || fail "no results for '$1'"
+    results=$(xdotool getwindowfocus)
 }

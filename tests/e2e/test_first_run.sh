@@ -28,9 +28,7 @@ dialog=$(window_named Properties)
 xdotool windowactivate --sync "$dialog"
 # Alt+L: the first control of "Drives to Log", the Available list ("C&lear Search after Launch"
 # shares the key: presses take turns); d picks the drive, Tab the "--->" button.
-xdotool key alt+l
-sleep 0.2
-xdotool key alt+l d Tab space
+xdotool key alt+l alt+l d Tab space
 # Back in the list, Enter takes the default button, Ok ("&Options String" shares Alt+O).
 xdotool key shift+Tab Return
 wait_for 15 has_window_named "Update Data File\\?" || fail "no question about the update"

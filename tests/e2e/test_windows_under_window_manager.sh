@@ -46,7 +46,10 @@ esac
 
 # Asked to minimize anyway, it stays (or comes back) shown.
 xdotool windowminimize "$bar"
-sleep 1
+# openbox deals with requests in turn: once it has added a desktop, it has dealt with the minimize.
+xdotool set_num_desktops 2
+desktops_are() { xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q "= $1\$"; }
+wait_for 15 desktops_are 2 || fail "openbox did not add a desktop"
 bar_shown() {
     xwininfo -id "$bar" | grep -q 'Map State: IsViewable' &&
         xprop -id "$bar" WM_STATE | grep -q 'window state: Normal'
@@ -81,22 +84,25 @@ xdotool type --delay 30 "zebra"
 xdotool key Return
 wait_for 15 has_windows "$pid" 2 || fail "the results window did not appear"
 results=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -v "^$bar$" | head -1)
+wait_for 15 stands_on_bar "$results" || fail "the results window does not stand on the bar"
 # Without a title bar or taskbar button, it is not to be minimized either (a box over it would
 # go with it).
 case "$(xprop -id "$results" _NET_WM_ALLOWED_ACTIONS)" in
 *MINIMIZE*) fail "the results window can be minimized" ;;
 esac
 eval "$(xdotool getwindowgeometry --shell "$results" | sed 's/^/RES_/')"
+# The press hands the resize to openbox, which follows the pointer once it has taken it: the
+# pointer moves, a pixel this way or that, until the border follows.
 xdotool mousemove $((RES_X + 1)) $((RES_Y + RES_HEIGHT / 2)) mousedown 1
-sleep 0.3
-xdotool mousemove_relative --sync -- -60 0
-sleep 0.3
-xdotool mouseup 1
+nudge=0
 wider() {
+    nudge=$((1 - nudge))
+    xdotool mousemove --sync $((RES_X + 1 - 60 - nudge)) $((RES_Y + RES_HEIGHT / 2))
     eval "$(xdotool getwindowgeometry --shell "$results" | sed 's/^/NOW_/')"
     ((NOW_WIDTH >= RES_WIDTH + 40))
 }
 wait_for 15 wider || fail "dragging the border did not widen the results window ($RES_WIDTH)"
+xdotool mouseup 1
 
 # Enter on the focused "Open All Selected" opens the selected entry, the first one.
 xdotool windowactivate --sync "$results"

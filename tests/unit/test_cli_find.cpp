@@ -120,13 +120,14 @@ TEST_F(CliFindTest, FindsTheDataFileThroughTheSettingsFile) {
     EXPECT_TRUE(empty.err.contains("DataFile= in")) << empty.err.constData();
 }
 
-// Enough results that they are sorted by the ranks kept beside the data file: the order is
-// the same whether the cache is missing, fresh, stale or damaged.
+// Results found without indexing the file, and results so many that they are sorted by the
+// ranks kept beside the data file: the order is the same whether the cache is missing, fresh,
+// stale or damaged.
 TEST_F(CliFindTest, ManyResultsKeepTheirOrderWhateverTheRankCache) {
     auto listOf = [](int count, int seed) {
         QList<QByteArray> names;
         for (int i = 0; i < count; ++i) {
-            QByteArray name = "c:\\D" + QByteArray::number((i * 7919 + seed) % count);
+            QByteArray name = "c:\\D" + QByteArray::number((qint64(i) * 7919 + seed) % count);
             if (i % 3 == 0)
                 name = name.toLower();
             names << name;
@@ -138,35 +139,42 @@ TEST_F(CliFindTest, ManyResultsKeepTheirOrderWhateverTheRankCache) {
         for (const QByteArray& n : names) bytes += "\"" + n + "\"\r\n";
         return bytes;
     };
-    auto sorted = [](QList<QByteArray> names) {
-        std::stable_sort(names.begin(), names.end(), [](const QByteArray& a, const QByteArray& b) {
-            return a.toLower() < b.toLower();
-        });
-        return names.join('\n') + '\n';
+    auto sorted = [](const QList<QByteArray>& names) {
+        std::vector<std::pair<QByteArray, int>> keys;
+        for (int i = 0; i < names.size(); ++i) keys.emplace_back(names[i].toLower(), i);
+        std::sort(keys.begin(), keys.end());  // ties in list order, as the program keeps them
+        QByteArray out;
+        for (const auto& key : keys) out += names[key.second] + '\n';
+        return out;
     };
     const QString cache = data() + ".ranks";
-    auto check = [&](const QList<QByteArray>& names) {
+    auto check = [&](const QList<QByteArray>& names, bool cached) {
         Run r = run({"--data", data(), "d"});
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, sorted(names));
-        EXPECT_TRUE(QFile::exists(cache));
+        EXPECT_EQ(QFile::exists(cache), cached);
     };
 
-    const QList<QByteArray> first = listOf(20000, 1);
+    // Few enough to be found in the file's lines: no ranks are needed.
+    const QList<QByteArray> few = listOf(20000, 1);
+    write(data(), fileOf(few));
+    check(few, false);
+
+    const QList<QByteArray> first = listOf(300000, 1);
     write(data(), fileOf(first));
-    check(first);  // worked out and kept
-    check(first);  // read back
+    check(first, true);  // worked out and kept
+    check(first, true);  // read back
 
     // Other paths of the same size and modification time: the checksum tells them apart.
     const QDateTime modified = QFileInfo(data()).lastModified();
-    const QList<QByteArray> second = listOf(20000, 2);
+    const QList<QByteArray> second = listOf(300000, 2);
     write(data(), fileOf(second));
     {
         QFile file(data());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
-    check(second);
+    check(second, true);
 
     // A damaged cache is worked out anew.
     {
@@ -175,7 +183,7 @@ TEST_F(CliFindTest, ManyResultsKeepTheirOrderWhateverTheRankCache) {
         file.seek(file.size() / 2);
         file.write(QByteArray(64, '\xff'));
     }
-    check(second);
+    check(second, true);
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "PathListBuilder.h"
 #include "database/CaseFold.h"
 #include "database/DataFile.h"
+#include "database/InPlaceSearch.h"
 #include "database/ListIndexes.h"
 #include "database/Matcher.h"
 #include "database/PathParts.h"
@@ -146,11 +148,28 @@ TEST(Matcher, AMappedDataFileMatchesAsItsParsedList) {
     for (const char* term :
          {"data", "e", "übersicht", "kelvin", "s", "\\", "", "\"", "a\"", "\r", "9\"\r\n\"c"}) {
         for (MatchMode mode : {MatchMode::Loose, MatchMode::Strict, MatchMode::Absolute}) {
+            const std::vector<std::uint32_t> expected = expectedMatches(paths, term, mode);
             std::vector<std::uint32_t> hits;
             matchTerm(mapped, caseFolded(term), mode, cde(), hits);
             std::sort(hits.begin(), hits.end());
-            EXPECT_EQ(hits, expectedMatches(paths, term, mode))
-                << "term \"" << term << "\" mode " << static_cast<int>(mode);
+            EXPECT_EQ(hits, expected) << "term \"" << term << "\" mode " << static_cast<int>(mode);
+
+            // The same paths found in the file's lines, without their list.
+            std::optional<MappedDataFile> file;
+            ASSERT_EQ(mapDataFile(QString::fromStdString(name), file), std::nullopt);
+            ASSERT_TRUE(file);
+            PathList found;
+            // Refused: a term with a quote, which a line of another form may hold, and one
+            // without an ASCII byte that stands in its paths as it is.
+            const std::set<std::string_view> refused = {"", "s", "\"", "a\"", "9\"\r\n\"c"};
+            if (!searchInPlace(*file, caseFolded(term), mode, cde(), paths.size(), found)) {
+                EXPECT_TRUE(refused.count(term)) << "refused: \"" << term << "\"";
+                continue;
+            }
+            std::vector<std::string> expectedPaths;
+            for (std::uint32_t i : expected) expectedPaths.push_back(paths[i]);
+            EXPECT_EQ(pathsOf(found), expectedPaths)
+                << "in place, term \"" << term << "\" mode " << static_cast<int>(mode);
         }
     }
 
@@ -163,6 +182,55 @@ TEST(Matcher, AMappedDataFileMatchesAsItsParsedList) {
     ASSERT_EQ(mapped.size(), 2 * paths.size());
     EXPECT_EQ(mapped.path(paths.size() - 1), paths.back());
     EXPECT_EQ(mapped.path(2 * paths.size() - 1), paths.back());
+}
+
+// Only the lines that may hold a match are looked at: a line of another form among them
+// leaves the search to the list, a line of another form elsewhere does not matter; a search
+// with more results than asked for gives up.
+TEST(Matcher, TheInPlaceSearchGivesUpOnlyWhereItMust) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("dir.dat");
+    std::ofstream(name.toStdString(), std::ios::binary) << "\"c:\\kelvin\"\r\n"
+                                                           "c:\\unquoted\\xylophon,c:\\b\r\n"
+                                                           "\"c:\\Xylophon\"\n"
+                                                           "\"c:\\\xe2\x84\xaa"
+                                                           "elvin\"\r\n"  // a Kelvin sign
+                                                           "\"d:\\kelvin\\data\"\r\n";
+    std::optional<MappedDataFile> file;
+    ASSERT_EQ(mapDataFile(name, file), std::nullopt);
+    ASSERT_TRUE(file);
+    DriveTable drives{};
+    drives['c'] = drives['d'] = true;
+    struct Case {
+        const char* term;
+        std::size_t limit;
+        bool searched;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"kelvin",
+         10,
+         true,
+         {"c:\\kelvin",
+          "c:\\\xe2\x84\xaa"
+          "elvin",
+          "d:\\kelvin\\data"}},
+        {"kelvin", 2, false, {}},
+        {"data", 10, true, {"d:\\kelvin\\data"}},
+        {"xylophon", 10, false, {}},  // the unquoted line may hold one
+        {"b", 10, false, {}},
+        {"\r", 10, true, {}},
+    };
+    for (const Case& c : cases) {
+        PathList found;
+        EXPECT_EQ(
+            searchInPlace(*file, caseFolded(c.term), MatchMode::Loose, drives, c.limit, found),
+            c.searched)
+            << c.term << " limit " << c.limit;
+        if (c.searched) {
+            EXPECT_EQ(pathsOf(found), c.found) << c.term;
+        }
+    }
 }
 
 TEST(Matcher, ComparesFoldedTextsAsTheirFoldedBytes) {

@@ -132,3 +132,41 @@ TEST(PathOrder, SortsIgnoringCaseAndTheSameWithRanks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many entries are sorted by their foldings, made first: the order must stay pathLess's.
+TEST(PathOrder, ManyEntriesSortAsFewDo) {
+    const std::vector<std::string> pieces = {"a",
+                                             "A",
+                                             "ä",
+                                             "Ä",
+                                             "\u212A",
+                                             "k",
+                                             "K",
+                                             "\u017F",
+                                             "s",
+                                             "\\",
+                                             " ",
+                                             "\xff",
+                                             std::string(1, '\0')};
+    std::mt19937 random(17);
+    auto list = std::make_shared<PathList>();
+    for (int i = 0; i < 30000; ++i) {
+        std::string path = "c:\\";
+        for (int n = static_cast<int>(random() % 6); n > 0; --n)
+            path += pieces[random() % pieces.size()];
+        list->append(path);
+    }
+    std::vector<std::uint32_t> entries;
+    for (std::uint32_t i = 0; i < list->size(); i += 1 + random() % 2) entries.push_back(i);
+    entries.insert(entries.end(), entries.begin(), entries.begin() + 500);  // repeats
+    std::shuffle(entries.begin(), entries.end(), random);
+    std::vector<std::uint32_t> expected = entries;
+    std::sort(expected.begin(), expected.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return pathLess(*list, a, b); });
+    sortByPath(entries, *list);
+    EXPECT_EQ(entries, expected);
+}
+
+}  // namespace

@@ -77,6 +77,7 @@ void PropertiesDialogTest::showsTheFormAndItsCaptions() {
     QCOMPARE(d.selected().selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(d.widget<QLineEdit>("DataFile").text(),
              QStringLiteral("/home/Me/.config/zelkor/dir.dat"));
+    QCOMPARE(d.widget<QLineEdit>("DataFile").cursorPosition(), 0);  // the path's start in view
     QVERIFY(d.widget<QPushButton>("Command1").isDefault());
     QVERIFY(!d.widget<QCheckBox>("AbsoluteMatch").isEnabled());  // Strict Match cleared by the load
     QVERIFY(d.widget<QCheckBox>("SystemTray").isChecked());
