@@ -16,9 +16,14 @@ public:
     BackgroundIndexes& operator=(const BackgroundIndexes&) = delete;
     ~BackgroundIndexes();
 
-    void start(std::shared_ptr<const PathList> list);
+    // `ranks`, when known already, are used at once and not worked out again.
+    void start(std::shared_ptr<const PathList> list,
+               std::shared_ptr<const PathRanks> ranks = nullptr);
     // The indexes of `list` when they are ready, else nothing; never blocks.
     std::shared_ptr<const ListIndexes> ready(const PathList& list) const;
+    // The ranks of `list` when they are known, also before the rest of the indexes; never
+    // blocks.
+    std::shared_ptr<const PathRanks> ranks(const PathList& list) const;
     // Blocks until the indexes of the list last started are ready.
     void wait() const;
 

@@ -43,16 +43,21 @@ std::uint32_t foldedHash(std::string_view folded) {
     return hash;
 }
 
+std::vector<std::uint32_t> lastPartHashes(const PathList& list) {
+    std::vector<std::uint32_t> hashes(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        hashes[i] = hashFolding(LastPathPart(list.path(i)));
+    return hashes;
+}
+
 std::shared_ptr<const ListIndexes> indexList(const PathList& list,
                                              const std::atomic<bool>& cancel) {
-    auto indexes = std::make_shared<ListIndexes>();
-    indexes->lastPartHashes.resize(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        indexes->lastPartHashes[i] = hashFolding(LastPathPart(list.path(i)));
     std::optional<PathRanks> ranks = rankPaths(list, cancel);
     if (!ranks)
         return nullptr;
-    indexes->ranks = std::move(*ranks);
+    auto indexes = std::make_shared<ListIndexes>();
+    indexes->ranks = std::make_shared<const PathRanks>(std::move(*ranks));
+    indexes->lastPartHashes = lastPartHashes(list);
     return indexes;
 }
 
