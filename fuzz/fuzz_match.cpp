@@ -3,6 +3,8 @@
 // path and comparing it plainly finds, in each mode.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -49,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const MatchMode mode =
         input.PickValueInArray({MatchMode::Loose, MatchMode::Strict, MatchMode::Absolute});
-    const std::string term = caseFolded(input.ConsumeRandomLengthString(40));
+    // A term comes from the search box's text, so it is always UTF-8.
+    const std::string term =
+        caseFolded(QString::fromStdString(input.ConsumeRandomLengthString(40)).toStdString());
     // Paths as a data file's lines can hold them.
     std::vector<std::string> paths;
     for (std::string line; input.remaining_bytes() > 0;) {
