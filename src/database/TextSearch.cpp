@@ -136,17 +136,18 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
 }
 
 std::shared_ptr<const PathList> TextSearch::searchUnindexed() {
-    // Up to this many results are found in the lines of the mapped file that may hold them,
-    // and sorted by comparing them; more, and indexing the file and reading the ranks of its
-    // paths costs less.
-    constexpr std::size_t kFewHits = std::size_t(1) << 18;
     if (!unindexed_)
         return nullptr;
+    // Results found in the lines of the mapped file that may hold them are sorted by comparing
+    // them, which grows with their number; indexing the file and reading the ranks of its
+    // paths grows with the file. Sorting costs less up to about a third of the paths, one
+    // result for every 256 bytes of a file of average lines.
+    const std::size_t fewHits = unindexed_->size() / 256;
     auto found = std::make_shared<PathList>();
     const MatchMode mode = matchMode();
     for (const QString& term : TermList) {
         if (!searchInPlace(*unindexed_, caseFolded(term.toStdString()), mode, presentDrives_,
-                           kFewHits - found->size(), *found))
+                           fewHits - found->size(), *found))
             return nullptr;
     }
     hits_.resize(found->size());

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The tray icon as a StatusNotifierItem over D-Bus, in a real host from Debian
-# (gtk-sni-tray-standalone, with its own watcher) under openbox: the icon is shown, a click on
-# it hides the bar and brings it back with the focus, the host's menu offers UnHide for a
-# hidden bar, the bar's menu button still opens the program's own menu, and Alt+X ends the
-# program.
+# (gtk-sni-tray-standalone, with its own watcher) under openbox: a click on the icon hides the
+# bar and brings it back with the focus, the host's menu offers UnHide for a hidden bar, a double
+# click shows a hidden bar and the Properties dialog, the bar's menu button still opens the
+# program's own menu, and Alt+X ends the program.
 set -euo pipefail
 
 : "${ZELKOR:?path of the zelkor binary}"
@@ -22,9 +22,11 @@ start_display 1280x800
 start_window_manager
 gtk-sni-tray-standalone --top --end --watcher >"$work/sni-tray.log" 2>&1 &
 track $!
+# Each check reads the whole answer first: a grep that ends early leaves the command to a SIGPIPE,
+# which pipefail counts as a failure.
 host_registered() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.ListNames | grep -q org.kde.StatusNotifierHost
+    grep -q org.kde.StatusNotifierHost <<<"$(dbus-send --session --print-reply \
+        --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.ListNames)"
 }
 wait_for 15 host_registered || fail "the StatusNotifierItem host did not start"
 
@@ -34,17 +36,17 @@ track "$pid"
 wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
 bar=$(visible_window_of "$pid")
 item_registered() {
-    dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher \
-        /StatusNotifierWatcher org.freedesktop.DBus.Properties.Get \
-        string:org.kde.StatusNotifierWatcher string:RegisteredStatusNotifierItems |
-        grep -q "string \":"
+    grep -q "string \":" <<<"$(dbus-send --session --print-reply \
+        --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+        string:RegisteredStatusNotifierItems)"
 }
 wait_for 15 item_registered || fail "the icon was not registered with the host"
 # No XEmbed window: the icon is the host's drawing, at the right end of its bar at the top.
 (($(window_count_of "$pid") == 1)) || fail "the icon came as a window of its own"
 sleep 1
 
-bar_shown() { xwininfo -id "$bar" | grep -q 'Map State: IsViewable'; }
+bar_shown() { grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$bar")"; }
 bar_hidden() { ! bar_shown; }
 bar_focused() { [ "$(xdotool getwindowfocus)" = "$bar" ]; }
 click_icon() { xdotool mousemove 1266 15 click 1; }
@@ -63,6 +65,19 @@ xdotool mousemove 1266 15 click 3
 sleep 1
 xdotool key Down Down Down Return
 wait_for 15 bar_shown || fail "UnHide in the host's menu did not bring the bar back"
+
+# The host reports both clicks of a double click alone; paired, they show a hidden bar and then
+# the Properties dialog.
+xdotool key F12
+wait_for 15 bar_hidden || fail "F12 did not hide the bar"
+sleep 0.6
+xdotool mousemove 1266 15 click --repeat 2 --delay 80 1
+properties_shown() { xdotool search --onlyvisible --name '^Properties$' >/dev/null; }
+wait_for 15 properties_shown || fail "a double click on the icon showed no Properties dialog"
+bar_shown || fail "a double click on the icon of a hidden bar left it hidden"
+xdotool key Escape
+properties_closed() { ! properties_shown; }
+wait_for 15 properties_closed || fail "Esc did not close the Properties dialog"
 
 # The menu handed to the host still opens from the bar's menu button.
 geometry_of "$bar"

@@ -20,7 +20,9 @@ start_window_manager
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
     >"$work/trayer.log" 2>&1 &
 track $!
-tray_owned() { xwininfo -root -tree | grep -q '("panel" "trayer")'; }
+# Each check reads the whole answer first: a grep that ends early leaves the command to a SIGPIPE,
+# which pipefail counts as a failure.
+tray_owned() { grep -q '("panel" "trayer")' <<<"$(xwininfo -root -tree)"; }
 wait_for 15 tray_owned || fail "trayer did not start"
 
 # start_zelkor [ARGS]: sets PID and ICON, the small window of the program in the tray at the top.
@@ -53,7 +55,7 @@ find_bar() {
     done
     return 1
 }
-bar_shown() { xwininfo -id "$BAR" | grep -q 'Map State: IsViewable'; }
+bar_shown() { grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$BAR")"; }
 bar_hidden() { ! bar_shown; }
 bar_focused() { [ "$(xdotool getwindowfocus)" = "$BAR" ]; }
 click_icon() {
@@ -108,7 +110,7 @@ wait_for 15 bar_focused || fail "the bar came back without the focus"
 
 xdotool key alt+x
 wait_for 15 ended || fail "Alt+X did not end the program"
-tray_empty() { ! xwininfo -root -tree | grep -q '"zelkor": ("zelkor"'; }
+tray_empty() { ! grep -q '"zelkor": ("zelkor"' <<<"$(xwininfo -root -tree)"; }
 wait_for 15 tray_empty || fail "the icon stayed in the tray"
 
 # "/S": the icon, and the bar only after a click on it.
