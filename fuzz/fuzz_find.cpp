@@ -74,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fakes.settings.setOn(Option::StrictMatch, mode & 1);
     fakes.settings.setOn(Option::AbsoluteMatch, mode & 2);
     fakes.messages.shown.clear();
+    fakes.windows.calls.clear();
     fakes.searcher.Find(search, 0);
     if (mode & 4)
         fakes.searcher.Find(refine, 1);

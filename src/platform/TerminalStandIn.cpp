@@ -1,6 +1,8 @@
 #include "platform/TerminalStandIn.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include "platform/ProgramSearch.h"
 
@@ -15,19 +17,19 @@ const char* const kCommonTerminals[] = {
 };
 
 // The working-directory flag of terminals that do not simply begin where they are started.
-QStringList directoryArguments(const QString& terminalName, const QString& directory) {
+QList<QByteArray> directoryArguments(const QString& terminalName, const QByteArray& directory) {
     static const QStringList joinedFlag = {"gnome-terminal", "mate-terminal", "xfce4-terminal",
                                            "lxterminal",     "tilix",         "terminator"};
     if (directory.isEmpty())
         return {};
     if (joinedFlag.contains(terminalName))
-        return {QStringLiteral("--working-directory=") + directory};
+        return {"--working-directory=" + directory};
     if (terminalName == QLatin1String("konsole") || terminalName == QLatin1String("qterminal"))
-        return {QStringLiteral("--workdir"), directory};
+        return {"--workdir", directory};
     if (terminalName == QLatin1String("alacritty"))
-        return {QStringLiteral("--working-directory"), directory};
+        return {"--working-directory", directory};
     if (terminalName == QLatin1String("kitty"))
-        return {QStringLiteral("--directory"), directory};
+        return {"--directory", directory};
     return {};
 }
 
@@ -37,7 +39,7 @@ bool isPromptCall(QByteArrayView line) {
     return line.trimmed().compare("command.com", Qt::CaseInsensitive) == 0;
 }
 
-std::optional<TerminalCommand> findTerminal(const QString& nativeDirectory) {
+std::optional<TerminalCommand> findTerminal(const QByteArray& nativeDirectory) {
     QStringList candidates;
     const QString chosen = qEnvironmentVariable("TERMINAL").trimmed();
     if (!chosen.isEmpty())
@@ -52,7 +54,8 @@ std::optional<TerminalCommand> findTerminal(const QString& nativeDirectory) {
         // x-terminal-emulator and the like are links; the flag belongs to what they name.
         const QString target = QFileInfo(program).canonicalFilePath();
         const QString name = QFileInfo(target.isEmpty() ? program : target).fileName();
-        return TerminalCommand{program, directoryArguments(name, nativeDirectory)};
+        return TerminalCommand{QFile::encodeName(program),
+                               directoryArguments(name, nativeDirectory)};
     }
     return std::nullopt;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
-#include <QString>
-#include <QStringList>
+#include <QList>
 #include <optional>
 
 namespace zelkor {
@@ -11,13 +11,13 @@ namespace zelkor {
 bool isPromptCall(QByteArrayView line);
 
 struct TerminalCommand {
-    QString program;  // absolute path of the executable
-    QStringList arguments;
+    QByteArray program;  // absolute path of the executable
+    QList<QByteArray> arguments;
 };
 
 // The user's terminal, to be started in nativeDirectory: $TERMINAL, else x-terminal-emulator,
 // else the first of a few common terminals on PATH. Terminals that open their windows from a
 // running server get their own working-directory flag as well. Nothing when none is found.
-std::optional<TerminalCommand> findTerminal(const QString& nativeDirectory);
+std::optional<TerminalCommand> findTerminal(const QByteArray& nativeDirectory);
 
 }  // namespace zelkor

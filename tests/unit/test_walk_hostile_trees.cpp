@@ -34,13 +34,11 @@ using ::testing::ElementsAreArray;
 using ::testing::UnorderedElementsAreArray;
 
 std::vector<std::string> walked(const std::string& native, unsigned workers,
-                                std::uint64_t* logged = nullptr, std::size_t openPerWorker = 0) {
+                                std::size_t openPerWorker = 0) {
     DirTree tree({DirTreeRoot{"c:\\", QByteArray::fromStdString(native)}});
     tree.walk(workers, openPerWorker);
     std::vector<std::string> paths;
     tree.forEachPath([&](std::string_view path) { paths.emplace_back(path); });
-    if (logged)
-        *logged = tree.dirsLogged();
     return paths;
 }
 
@@ -76,9 +74,13 @@ TEST(HostileTrees, TenThousandLevelsAndTwoHundredThousandSideBySide) {
     tree.chain("deep", 10000);
     tree.wide("wide", 200000);
     const long before = peakResidentKb();
-    std::uint64_t logged = 0;
-    const auto paths = walked(tree.root(), DirTree::defaultWorkers(), &logged);
-    RecordProperty("peak_resident_growth_kb", std::to_string(peakResidentKb() - before));
+    DirTree walk({DirTreeRoot{"c:\\", QByteArray::fromStdString(tree.root())}});
+    walk.walk(DirTree::defaultWorkers());
+    // The walk's own growth, before the test spells out every path.
+    RecordProperty("walk_peak_resident_growth_kb", std::to_string(peakResidentKb() - before));
+    const std::uint64_t logged = walk.dirsLogged();
+    std::vector<std::string> paths;
+    walk.forEachPath([&](std::string_view path) { paths.emplace_back(path); });
 
     ASSERT_EQ(paths.size(), 1u + 10000u + 1u + 200000u);
     EXPECT_EQ(logged, paths.size());
@@ -121,7 +123,7 @@ TEST(HostileTrees, ADeepCombWithFewDescriptors) {
         fd = below;
     }
     close(fd);
-    const auto paths = walked(tree.root(), 1, nullptr, 4);
+    const auto paths = walked(tree.root(), 1, 4);
     EXPECT_EQ(paths.size(), 1u + 2 * 3000u);
     EXPECT_EQ(walked(tree.root(), 4), paths);
 }
@@ -233,7 +235,7 @@ TEST(HostileTrees, ADirectoryVanishesOrBecomesALinkDuringTheWalk) {
     });
     int walks = 0;
     for (; walks < 200; ++walks) {
-        for (const std::string& path : walked(tree.at("top"), walks % 2 ? 1 : 4, nullptr, 2)) {
+        for (const std::string& path : walked(tree.at("top"), walks % 2 ? 1 : 4, 2)) {
             EXPECT_EQ(path.find("secret"), std::string::npos) << path;
             EXPECT_TRUE(path == "c:\\other" || path.rfind("c:\\victim", 0) == 0) << path;
         }

@@ -183,29 +183,43 @@ std::size_t entryCount(const std::string& native) {
 // wherever find reads a directory unsorted (it sorts very large ones by inode).
 TEST(Walk, MatchesFindOnARealTree) {
     const std::string root = "/usr/share";
-    std::string command =
-        "find " + root + " -xdev -mindepth 1 -name '.*' -prune -o -type d -print0";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::vector<std::string> found;
-    std::string current;
-    for (int c; (c = fgetc(pipe)) != EOF;) {
-        if (c != 0) {
-            current += static_cast<char>(c);
-            continue;
+    auto findDirectories = [&] {
+        std::string command =
+            "find " + root + " -xdev -mindepth 1 -name '.*' -prune -o -type d -print0";
+        std::vector<std::string> found;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return found;
+        std::string current;
+        for (int c; (c = fgetc(pipe)) != EOF;) {
+            if (c != 0) {
+                current += static_cast<char>(c);
+                continue;
+            }
+            // Names a data-file line cannot hold are left out with everything below them.
+            std::string shown = "c:" + current.substr(root.size());
+            current.clear();
+            if (shown.find_first_of("\"\\\r\n") != std::string::npos)
+                continue;
+            std::replace(shown.begin(), shown.end(), '/', '\\');
+            found.push_back(shown);
         }
-        // Names a data-file line cannot hold are left out with everything below them.
-        std::string shown = "c:" + current.substr(root.size());
-        current.clear();
-        if (shown.find_first_of("\"\\\r\n") != std::string::npos)
-            continue;
-        std::replace(shown.begin(), shown.end(), '/', '\\');
-        found.push_back(shown);
+        pclose(pipe);
+        return found;
+    };
+    // A package installed meanwhile changes the tree: compared only when find saw the same
+    // tree before and after the walks.
+    std::vector<std::string> found, paths, onOneWorker;
+    bool steady = false;
+    for (int attempt = 0; attempt < 3 && !steady; ++attempt) {
+        found = findDirectories();
+        paths = walkedOne(root, DirTree::defaultWorkers());
+        onOneWorker = walkedOne(root, 1);
+        steady = findDirectories() == found;
     }
-    pclose(pipe);
+    if (!steady)
+        GTEST_SKIP() << root << " kept changing during the walks";
     ASSERT_GT(found.size(), 100u);
-
-    auto paths = walkedOne(root, DirTree::defaultWorkers());
     EXPECT_THAT(paths, UnorderedElementsAreArray(found));
     // Children of each directory, in the order each walk gave them.
     auto byParent = [](const std::vector<std::string>& list) {
@@ -223,7 +237,7 @@ TEST(Walk, MatchesFindOnARealTree) {
             EXPECT_EQ(kids, theirs[parent]) << parent;
         }
     }
-    EXPECT_EQ(paths, walkedOne(root, 1));
+    EXPECT_EQ(paths, onOneWorker);
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ public slots:
 // What a recording script was started with.
 struct Record {
     QString workingDirectory;
+    QByteArray nativeDirectory;  // its bytes
     QList<QByteArray> arguments;
 };
 
@@ -111,8 +112,10 @@ private slots:
     void customFileManagerReceivesNativeArguments_data();
     void customFileManagerReceivesNativeArguments();
     void shellTextInANameIsOnePlainArgument();
+    void shellTextInANameOpensThatDirectoryEveryWay();
     void terminalStartsInTheDirectory_data();
     void terminalStartsInTheDirectory();
+    void terminalStartsInADirectoryNamedInAnyEncoding();
     void failuresAreReported_data();
     void failuresAreReported();
     void fileManagerStandInAsksTheDesktopFileManager_data();
@@ -214,7 +217,8 @@ Record ProgramStarterTest::waitForRecord() {
         return record;
     const QByteArray content = file.readAll();
     const qsizetype newline = content.indexOf('\n');
-    record.workingDirectory = QString::fromUtf8(content.left(newline));
+    record.nativeDirectory = content.left(newline);
+    record.workingDirectory = QString::fromUtf8(record.nativeDirectory);
     record.arguments = content.mid(newline + 1).split('\0');
     record.arguments.removeLast();  // after the last terminator
     return record;
@@ -236,6 +240,8 @@ void ProgramStarterTest::customFileManagerReceivesNativeArguments_data() {
         << "\"" + r + "/bin dir/rec order\" \"c:\\docs\"" << QList<QByteArray>{r + "/docs"};
     QTest::newRow("empty path stays an empty argument")
         << recorder + " \"\"" << QList<QByteArray>{""};
+    QTest::newRow("name not UTF-8, passed on as its bytes")
+        << recorder + " \"c:\\odd\xff\"" << QList<QByteArray>{oddName()};
 }
 
 void ProgramStarterTest::customFileManagerReceivesNativeArguments() {
@@ -266,6 +272,48 @@ void ProgramStarterTest::shellTextInANameIsOnePlainArgument() {
     QVERIFY(!QFile::exists(root() + "/x"));
     QVERIFY(!QFile::exists(QDir::current().filePath("x")));
     QVERIFY(QFile::exists(root() + "/y"));
+}
+
+// Shell syntax, quotes and leading dashes in a name open that directory every way and run
+// nothing else.
+void ProgramStarterTest::shellTextInANameOpensThatDirectoryEveryWay() {
+    const QString names[] = {"`touch x`", "$(touch x) && rm -rf y", "--help -rf",
+                             "it's 'quoted' & | ; > z", "-n,/e,/root,"};
+    QFile keep(root() + "/y");
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    for (const QString& name : names) {
+        const QString native = root() + "/" + name;
+        QVERIFY(QDir().mkpath(native));
+        const QByteArray path = "c:\\" + name.toUtf8();
+
+        QFile::remove(recordFile_);
+        starter_->start("c:\\bin\\recorder \"" + path + "\"", "c:\\empty");
+        QCOMPARE(waitForRecord().arguments, QList<QByteArray>{QFile::encodeName(native)});
+
+        QFile::remove(recordFile_);
+        qputenv("PATH", QFile::encodeName(root() + "/terms"));
+        qputenv("TERMINAL", "gnome-terminal");
+        starter_->start("command.com", path);
+        const Record terminal = waitForRecord();
+        QCOMPARE(terminal.workingDirectory, QDir(native).canonicalPath());
+        QCOMPARE(terminal.arguments,
+                 QList<QByteArray>{"--working-directory=" + QFile::encodeName(native)});
+        qputenv("PATH", savedPath_);
+        qunsetenv("TERMINAL");
+
+        desktop_.opened.clear();
+        starter_->start(explorerLine(" /n,/e,\"" + path + "\""));
+        QTRY_COMPARE(desktop_.opened.size(), 1);
+        QCOMPARE(QUrl::fromPercentEncoding(desktop_.opened[0].toEncoded()), "file://" + native);
+
+        QCOMPARE(messages_.texts(), QStringList());
+        QVERIFY(!QFile::exists(root() + "/x"));
+        QVERIFY(!QFile::exists(root() + "/empty/x"));
+        QVERIFY(!QFile::exists(root() + "/z"));
+        QVERIFY(QFile::exists(root() + "/y"));
+        QVERIFY(QDir().rmdir(native));
+    }
 }
 
 void ProgramStarterTest::terminalStartsInTheDirectory_data() {
@@ -301,6 +349,22 @@ void ProgramStarterTest::terminalStartsInTheDirectory() {
     QCOMPARE(record.arguments, expected);
 }
 
+// A directory whose name is not UTF-8 is the terminal's working directory and its flag's value,
+// byte for byte.
+void ProgramStarterTest::terminalStartsInADirectoryNamedInAnyEncoding() {
+    for (const char* terminal : {"xterm", "gnome-terminal"}) {
+        QFile::remove(recordFile_);
+        qputenv("PATH", QFile::encodeName(root() + "/terms"));
+        qputenv("TERMINAL", terminal);
+        starter_->start("command.com", "c:\\odd\xff");
+        const Record record = waitForRecord();
+        QCOMPARE(messages_.texts(), QStringList());
+        QCOMPARE(record.nativeDirectory, oddName());
+        const QList<QByteArray> flag = {"--working-directory=" + oddName()};
+        QCOMPARE(record.arguments, QByteArray(terminal) == "xterm" ? QList<QByteArray>{} : flag);
+    }
+}
+
 void ProgramStarterTest::failuresAreReported_data() {
     QTest::addColumn<QByteArray>("commandLine");
     QTest::addColumn<QByteArray>("workingDirectory");
@@ -324,8 +388,6 @@ void ProgramStarterTest::failuresAreReported_data() {
         << QByteArray("command.com") << QByteArray("c:\\docs")
         << "Cannot open a terminal in \"c:\\docs\": no terminal program was found. Set TERMINAL "
            "to the terminal you use, or install one.";
-    QTest::newRow("name not UTF-8")
-        << QByteArray("c:\\bin\\recorder \"c:\\odd\xff\"") << QByteArray() << "is not UTF-8";
     QTest::newRow("vanished folder for the file manager")
         << explorerLine(" /n,\"c:\\gone\"") << QByteArray()
         << "Cannot open \"c:\\gone\": the directory does not exist.";

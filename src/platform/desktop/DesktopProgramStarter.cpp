@@ -4,10 +4,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <utility>
 
 #include "platform/CommandLine.h"
+#include "platform/DetachedProcess.h"
 #include "platform/ExplorerStandIn.h"
 #include "platform/ProgramSearch.h"
 #include "platform/TerminalStandIn.h"
@@ -41,15 +41,12 @@ void DesktopProgramStarter::start(const QByteArray& commandLine,
         showInFileManager(commandLine);
         return;
     }
-    QString nativeDirectory;
+    QByteArray nativeDirectory;
     if (!workingDirectory.isEmpty()) {
         std::optional<QByteArray> native = existingNative(workingDirectory, true);
         if (!native)
             return;
-        std::optional<QString> text = processText(*native, workingDirectory);
-        if (!text)
-            return;
-        nativeDirectory = *text;
+        nativeDirectory = *native;
     }
     if (isPromptCall(commandLine))
         startTerminal(nativeDirectory, workingDirectory);
@@ -78,7 +75,7 @@ void DesktopProgramStarter::showInFileManager(const QByteArray& commandLine) {
     });
 }
 
-void DesktopProgramStarter::startTerminal(const QString& nativeDirectory,
+void DesktopProgramStarter::startTerminal(const QByteArray& nativeDirectory,
                                           const QByteArray& directory) {
     std::optional<TerminalCommand> terminal = findTerminal(nativeDirectory);
     if (!terminal) {
@@ -87,48 +84,39 @@ void DesktopProgramStarter::startTerminal(const QString& nativeDirectory,
                    .arg(shown(directory)));
         return;
     }
-    run(terminal->program, terminal->arguments, nativeDirectory, terminal->program);
+    run(terminal->program, terminal->arguments, nativeDirectory, shown(terminal->program));
 }
 
 void DesktopProgramStarter::startProgram(const QByteArray& commandLine,
-                                         const QString& nativeDirectory) {
-    const QList<QByteArray> words = splitCommandLine(commandLine);
+                                         const QByteArray& nativeDirectory) {
+    QList<QByteArray> words = splitCommandLine(commandLine);
     if (words.isEmpty()) {
         report(QStringLiteral("Cannot start a program: the command is empty."));
         return;
     }
-    QStringList texts;
-    for (const QByteArray& word : words) {
-        QByteArray native = word;
-        if (isDrivePath(word)) {
-            std::optional<QByteArray> found = existingNative(word, false);
-            if (!found)
-                return;
-            native = *found;
-        }
-        std::optional<QString> text = processText(native, word);
-        if (!text)
+    const QString given = shown(words.first());
+    for (QByteArray& word : words) {
+        if (!isDrivePath(word))
+            continue;
+        std::optional<QByteArray> found = existingNative(word, false);
+        if (!found)
             return;
-        texts << *text;
+        word = *found;
     }
-    const QString program = findProgram(texts.takeFirst());
+    // Looked for by name on PATH, as text; the arguments go on as bytes.
+    const QByteArray name = words.takeFirst();
+    const QString program = name.isValidUtf8() ? findProgram(QString::fromUtf8(name)) : QString();
     if (program.isEmpty()) {
-        report(QStringLiteral("Cannot start \"%1\": no such program was found.")
-                   .arg(shown(words.first())));
+        report(QStringLiteral("Cannot start \"%1\": no such program was found.").arg(given));
         return;
     }
-    run(program, texts, nativeDirectory, shown(words.first()));
+    run(QFile::encodeName(program), words, nativeDirectory, given);
 }
 
-void DesktopProgramStarter::run(const QString& program, const QStringList& arguments,
-                                const QString& nativeDirectory, const QString& shownName) {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    if (!nativeDirectory.isEmpty())
-        process.setWorkingDirectory(nativeDirectory);
-    if (!process.startDetached())
-        report(QStringLiteral("Cannot start \"%1\": %2.").arg(shownName, process.errorString()));
+void DesktopProgramStarter::run(const QByteArray& program, const QList<QByteArray>& arguments,
+                                const QByteArray& nativeDirectory, const QString& shownName) {
+    if (std::optional<QString> why = startDetached(program, arguments, nativeDirectory))
+        report(QStringLiteral("Cannot start \"%1\": %2.").arg(shownName, *why));
 }
 
 std::optional<QByteArray> DesktopProgramStarter::existingNative(const QByteArray& drivePath,
@@ -146,16 +134,6 @@ std::optional<QByteArray> DesktopProgramStarter::existingNative(const QByteArray
         return std::nullopt;
     }
     return native;
-}
-
-std::optional<QString> DesktopProgramStarter::processText(const QByteArray& native,
-                                                          const QByteArray& shownPath) {
-    if (native.isValidUtf8())
-        return QString::fromUtf8(native);
-    report(QStringLiteral("Cannot start a program with \"%1\": its name is not UTF-8 and "
-                          "cannot be passed on unchanged.")
-               .arg(shown(shownPath)));
-    return std::nullopt;
 }
 
 void DesktopProgramStarter::report(const QString& text) {

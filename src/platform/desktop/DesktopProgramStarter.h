@@ -13,7 +13,8 @@ namespace zelkor {
 // Starts the launch command lines on a Linux desktop. "<program folder>/explorer" shows the
 // folder in the desktop's file manager, "command.com" opens the user's terminal in the working
 // directory, and any other program runs directly by argv (never through a shell), with
-// drive-letter arguments made native. Failures are shown in a message box.
+// drive-letter arguments made native. Paths go on as bytes, whatever their encoding. Failures
+// are shown in a message box.
 class DesktopProgramStarter : public ProgramStarter {
 public:
     DesktopProgramStarter(MessageService& messages, DriveService& drives, QByteArray programFolder);
@@ -22,15 +23,12 @@ public:
 
 private:
     void showInFileManager(const QByteArray& commandLine);
-    void startTerminal(const QString& nativeDirectory, const QByteArray& directory);
-    void startProgram(const QByteArray& commandLine, const QString& nativeDirectory);
-    void run(const QString& program, const QStringList& arguments, const QString& nativeDirectory,
-             const QString& shownName);
+    void startTerminal(const QByteArray& nativeDirectory, const QByteArray& directory);
+    void startProgram(const QByteArray& commandLine, const QByteArray& nativeDirectory);
+    void run(const QByteArray& program, const QList<QByteArray>& arguments,
+             const QByteArray& nativeDirectory, const QString& shownName);
     // The native form of an existing drive-letter path; nothing, after a message, otherwise.
     std::optional<QByteArray> existingNative(const QByteArray& drivePath, bool mustBeDirectory);
-    // The native path as Qt's process API takes it; nothing, after a message, when its bytes
-    // are not UTF-8 and could not be passed on unchanged.
-    std::optional<QString> processText(const QByteArray& native, const QByteArray& shownPath);
     void report(const QString& text);
 
     MessageService& messages_;
