@@ -73,7 +73,10 @@ start_display() {
         wait_for 15 named_or_gone || fail "Xvfb did not start"
         if display_named; then
             export DISPLAY=":$(head -1 "$work/display")"
-            return
+            echo "display $DISPLAY" >>"$work/display.log"
+            wait_for 5 xdpyinfo && return
+            echo "display $DISPLAY takes no connections" >>"$work/display.log"
+            kill "$server" 2>/dev/null || true
         fi
     done
     fail "no free display number"

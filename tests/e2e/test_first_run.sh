@@ -35,7 +35,7 @@ wait_for 15 has_window_named "Update Data File\\?" || fail "no question about th
 xdotool windowactivate --sync "$(window_named "Update Data File\\?")" key Return
 wait_for 30 grep -q 'd:\\projects\\zebrafish' "$program_folder/dir.dat" ||
     fail "the rebuild did not log drive d"
-grep -q '^Drives=d' "$program_folder/Zelkor!.ini" || fail "the selection was not saved"
+wait_for 15 grep -q '^Drives=d' "$program_folder/Zelkor!.ini" || fail "the selection was not saved"
 
 bar_shown() { [ "$(window_count_of "$pid")" = 1 ] && ! has_window_named Properties; }
 wait_for 15 bar_shown || fail "the bar did not come back alone"

@@ -23,7 +23,8 @@ quit_with_alt_x() {
     wait_for 15 bash -c "! kill -0 $pid 2>/dev/null" || fail "Alt+X did not end the program"
     wait "$pid" || status=$?
     ((status == 0)) || fail "the program ended with status $status"
-    [ -z "$(xdotool search --onlyvisible --class zelkor)" ] || fail "a window stayed"
+    no_window() { [ -z "$(xdotool search --onlyvisible --class zelkor)" ]; }
+    wait_for 15 no_window || fail "a window stayed"
 }
 
 start_program

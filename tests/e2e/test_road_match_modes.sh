@@ -41,7 +41,8 @@ wait_for 15 window_name_is "$bar" "Zelkor! - S" || fail "Strict Match did not co
 xdotool key Return
 dialog_closed() { ! xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable; }
 wait_for 15 dialog_closed || fail "Ok did not close the Properties dialog"
-grep -q '^StrictMatch=True' "$program_folder/Zelkor!.ini" || fail "Strict Match was not saved"
+wait_for 15 grep -q '^StrictMatch=True' "$program_folder/Zelkor!.ini" ||
+    fail "Strict Match was not saved"
 open_all_found zebra "$tree/docs/zebra" "$tree/zoo/zebrafish"
 
 # Absolute: F6 in the bar.

@@ -40,7 +40,8 @@ second=$!
 track "$second"
 wait_for 15 bash -c "! kill -0 $second 2>/dev/null" || fail "the second start did not end"
 wait "$second" || fail "the second start ended with status $?"
-xwininfo -id "$bar" | grep -q IsViewable || fail "the second start did not bring the bar back"
+shown() { xwininfo -id "$bar" | grep -q IsViewable; }
+wait_for 15 shown || fail "the second start did not bring the bar back"
 wait_for 15 has_focus "$bar" || fail "the bar came back without the focus"
 
 # Said once: the next "/S" start, on its own, leaves the bar shown with no message.
