@@ -1,6 +1,6 @@
 // Load and search over a generated directory list.
 //
-//   /work/shared/bench/make-list.sh 1000000 -o /tmp/l1m.txt      (or 100000)
+//   ../shared/bench/make-list.sh 1000000 -o /tmp/l1m.txt      (or 100000)
 //   ZELKOR_BENCH_LIST=/tmp/l1m.txt build/bench/bench_database
 //
 // Load: reading and parsing the data file until the list is searchable. Find: a new search

@@ -1,6 +1,6 @@
 // The results window over a generated directory list:
 //
-//   /work/shared/bench/make-list.sh 1000000 -o /tmp/l1m.txt
+//   ../shared/bench/make-list.sh 1000000 -o /tmp/l1m.txt
 //   ZELKOR_BENCH_LIST=/tmp/l1m.txt build/bench/bench_windows_results
 //
 // A loose search for "e" lists nearly every path (988,525 of 1,000,000). Show: the window

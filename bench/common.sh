@@ -3,7 +3,7 @@
 # Prints the folder that holds the generator $1 (make-list.sh, make-tree.sh).
 find_generators() {
     local dir
-    for dir in "${BENCH_DATA:-}" "$repo/../shared/bench" "$repo/../../shared/bench" /work/shared/bench; do
+    for dir in "${BENCH_DATA:-}" "$repo/../shared/bench" "$repo/../../shared/bench"; do
         [ -n "$dir" ] && [ -x "$dir/$1" ] && { echo "$dir"; return; }
     done
     echo "$(basename "$0"): $1 not found; set BENCH_DATA" >&2

@@ -5,7 +5,8 @@ packages=(
   build-essential cmake ninja-build pkg-config openbox trayer
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxcb1-dev xvfb xauth xdotool x11-utils dbus imagemagick
+  clang-14 libclang-rt-14-dev
+  libxcb1-dev xvfb xauth xdotool x11-utils haskell-gtk-sni-tray-utils dbus imagemagick
   fonts-dejavu-core fonts-dejavu-extra
   librsvg2-bin desktop-file-utils man-db dpkg-dev file systemd
 )

@@ -1,6 +1,7 @@
 #include "app/ProgramCommands.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QLineEdit>
 
 #include "app/AppContext.h"
@@ -13,6 +14,27 @@
 #include "windows/WindowPlacement.h"
 
 namespace zelkor {
+
+namespace {
+
+// Runs `changed` each time the watched window is shown or hidden.
+class VisibilityWatch : public QObject {
+public:
+    VisibilityWatch(QWidget& window, std::function<void()> changed)
+        : QObject(&window), changed_(std::move(changed)) {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+}  // namespace
 
 ProgramCommands::ProgramCommands(AppContext& app, MessageService& messages,
                                  PopupMenuService& popups, TrayIconService& trayService)
@@ -29,6 +51,13 @@ void ProgramCommands::createTrayIcon() {
         trayService_, app_.settings(), [this] { return app_.values().StartingUp; },
         *app_.mainDialog(), *this);
     trayService_.setNotificationHandler([this](int mouseMessage) { tray_->notify(mouseMessage); });
+    // A host that draws the menu itself shows it as it stands: in the tray form for the bar's
+    // state at every moment, as a right click would open it.
+    trayService_.setHostMenu(menus_.zelkorMenu);
+    new VisibilityWatch(*app_.mainDialog(), [this] {
+        menus_.prepareProgramMenu(searchBarShown() ? ProgramMenuOpener::TrayWithBarShown
+                                                   : ProgramMenuOpener::TrayWithBarHidden);
+    });
 }
 
 // Only a hidden bar with no tray icon to bring it back; otherwise the later start says that the

@@ -145,7 +145,7 @@ private:
 class DirTree::Worker {
 public:
     Worker(Pool& pool, std::atomic<std::uint64_t>& logged, std::size_t openBudget)
-        : pool_(pool), logged_(logged), openBudget_(std::max<std::size_t>(openBudget, 1)) {}
+        : pool_(pool), logged_(logged), openBudget_(std::max<std::size_t>(openBudget, 2)) {}
 
     // Walks until the pool is empty; a failure (out of memory) stops the whole walk and is
     // kept for the caller.
@@ -158,6 +158,7 @@ public:
         } catch (...) {
             failure_ = std::current_exception();
             for (Frame& frame : stack_) release(frame);
+            dropWayBack();
             pool_.stop();
         }
         reader_ = nullptr;
@@ -168,12 +169,20 @@ public:
     std::exception_ptr failure() const { return failure_; }
 
 private:
-    // A directory being walked: its descriptor (-1 when not kept open) and the children left.
+    // A directory being walked: its descriptor (-1 when not kept open), the children left, and
+    // its inode once its descriptor was closed to make room.
     struct Frame {
         int fd;
         Node* self;
         Node* next;
         Node* end;
+        std::uint64_t inode = 0;
+    };
+    // The descriptor of the deepest directory left on the way up, from which an ancestor
+    // whose descriptor was closed is reached again through "..".
+    struct WayBack {
+        int fd = -1;
+        std::size_t level = 0;
     };
     struct Pending {
         const char* name;
@@ -187,24 +196,29 @@ private:
             DirectoryReader::close(task.fd);
             return;
         }
-        // The task's own directory stays open to the end: an anchor for reopening.
+        // The task's own directory stays open to the end: an anchor for reopening. The deepest
+        // directories keep theirs; when there are too many, the shallowest others are closed,
+        // and reached again through ".." on the way back up, so that no depth makes a
+        // directory cost more than a few opens.
         stack_.assign(1, Frame{task.fd, task.node, task.node->children,
                                task.node->children + task.node->childCount});
         open_ = 1;
+        closeFrom_ = 1;
         while (!stack_.empty()) {
             std::size_t top = stack_.size() - 1;
             Frame& frame = stack_[top];
             if (frame.next != frame.end && pool_.hungry())
                 donate();
             if (frame.next == frame.end) {
-                release(frame);
-                stack_.pop_back();
+                leave(top);
                 continue;
             }
+            if (frame.fd < 0)
+                regain(top);
             Node* child = frame.next++;
             int fd = openChild(top, child->name);
             if (frame.next == frame.end && top > 0)
-                release(frame);
+                keepAsWayBack(top);
             if (fd < 0)
                 continue;
             list(fd, child);
@@ -212,15 +226,66 @@ private:
                 DirectoryReader::close(fd);
                 continue;
             }
-            if (open_ < openBudget_) {
-                ++open_;
-            } else {
-                DirectoryReader::close(fd);
-                fd = -1;
-            }
+            dropWayBack();
+            makeRoom();
+            ++open_;
             stack_.push_back(
                 Frame{fd, child, child->children, child->children + child->childCount});
         }
+        dropWayBack();
+    }
+
+    // Done with the top directory.
+    void leave(std::size_t top) {
+        if (top > 0)
+            keepAsWayBack(top);
+        release(stack_[top]);
+        stack_.pop_back();
+        closeFrom_ = std::min(closeFrom_, std::max<std::size_t>(stack_.size(), 1));
+    }
+
+    // A directory whose children have all been taken needs its descriptor no more, but it is
+    // the nearest way back up to its ancestors.
+    void keepAsWayBack(std::size_t index) {
+        Frame& frame = stack_[index];
+        if (frame.fd < 0)
+            return;
+        dropWayBack();
+        wayBack_ = WayBack{frame.fd, index};
+        frame.fd = -1;
+        --open_;
+    }
+
+    // Reopens the top directory, whose descriptor was closed to make room, through ".." from
+    // the way back; where that is not the same directory any more, openChild() goes by name.
+    void regain(std::size_t top) {
+        Frame& frame = stack_[top];
+        if (wayBack_.fd < 0 || wayBack_.level <= top)
+            return;
+        frame.fd =
+            DirectoryReader::openAncestor(wayBack_.fd, wayBack_.level - top, device_, frame.inode);
+        dropWayBack();
+        if (frame.fd < 0)
+            return;
+        makeRoom();
+        ++open_;
+        closeFrom_ = std::min(closeFrom_, top);
+    }
+
+    // Closes the shallowest descriptors but the anchor's until there is room for one more.
+    void makeRoom() {
+        while (open_ >= openBudget_ && closeFrom_ < stack_.size()) {
+            Frame& frame = stack_[closeFrom_++];
+            if (frame.fd < 0)
+                continue;
+            frame.inode = DirectoryReader::inodeOf(frame.fd);
+            release(frame);
+        }
+    }
+
+    void dropWayBack() {
+        DirectoryReader::close(wayBack_.fd);
+        wayBack_ = WayBack{};
     }
 
     void list(int fd, Node* node) {
@@ -268,11 +333,12 @@ private:
     }
 
     // Hands the last children of the shallowest frames, the largest subtrees most likely,
-    // to the waiting workers.
+    // to the waiting workers. Frames without a descriptor keep theirs: reaching them by name
+    // would cost an open per level.
     void donate() {
         for (std::size_t index = 0; index < stack_.size(); ++index) {
             Frame& frame = stack_[index];
-            while (frame.next != frame.end) {
+            while (frame.fd >= 0 && frame.next != frame.end) {
                 if (!pool_.hungry())
                     return;
                 Node* child = --frame.end;
@@ -300,6 +366,8 @@ private:
     std::vector<Pending> pending_;
     std::uint64_t device_ = 0;
     std::size_t open_ = 0;
+    std::size_t closeFrom_ = 1;  // frames above it have no descriptor to close
+    WayBack wayBack_;
     std::exception_ptr failure_;
 };
 

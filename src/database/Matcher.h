@@ -7,7 +7,6 @@
 
 namespace zelkor {
 
-class MappedDataFile;
 class PathList;
 
 // How a term is compared with a path: anywhere in the path, within its last part, or equal
@@ -25,13 +24,5 @@ void matchTerm(const PathList& list, std::string_view foldedTerm, MatchMode mode
 
 // Whether the last part of the raw path, folded, contains the folded text.
 bool lastPartContains(std::string_view path, std::string_view foldedText);
-
-// For a one-shot search of a mapped data file, without a list of its paths: appends to
-// `found` the paths that matchTerm() would find in the file's list, in file order. Looks only
-// at the lines that might match; false, with `found` in an unspecified state, when one of
-// them is not of the writer's form, when more than `limit` paths match, or when the term is
-// not one for this search (then the caller indexes the file).
-bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, MatchMode mode,
-                   const DriveTable& drives, std::size_t limit, PathList& found);
 
 }  // namespace zelkor

@@ -6,6 +6,7 @@
 
 #include "database/CaseFold.h"
 #include "database/DataFile.h"
+#include "database/InPlaceSearch.h"
 #include "database/PathParts.h"
 #include "database/SearchWindows.h"
 #include "platform/DriveService.h"

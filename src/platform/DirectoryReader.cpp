@@ -8,9 +8,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace zelkor {
 
@@ -34,12 +36,22 @@ int openBelow(int parent, const char* name) {
     return fd;
 }
 
+// The mount a descriptor lies on; 0 where the kernel cannot tell (before 5.8).
+std::uint64_t mountOf(int fd) {
+    struct statx st;
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &st) != 0 || !(st.stx_mask & STATX_MNT_ID))
+        return 0;
+    return st.stx_mnt_id;
+}
+
+// A bind mount keeps the device number, and one of an ancestor below itself would make the walk
+// endless, so the mount is compared too where the kernel tells it.
 int openSameDevice(int parent, const char* name, std::uint64_t device) {
     int fd = ::openat(parent, name, kOpenFlags);
     if (fd < 0)
         return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_dev != device) {
+    if (fstat(fd, &st) != 0 || st.st_dev != device || mountOf(fd) != mountOf(parent)) {
         ::close(fd);
         return -1;
     }
@@ -84,6 +96,41 @@ int DirectoryReader::openSubdirectory(int parent, const char* name, std::uint64_
 void DirectoryReader::close(int fd) {
     if (fd >= 0)
         ::close(fd);
+}
+
+std::uint64_t DirectoryReader::inodeOf(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 ? st.st_ino : 0;
+}
+
+int DirectoryReader::openAncestor(int fd, std::size_t levels, std::uint64_t device,
+                                  std::uint64_t inode) {
+    // In steps that each stay well within the longest path the system takes.
+    constexpr std::size_t kStep = 1000;
+    std::string ups;
+    int current = fd;
+    while (levels > 0 && current >= 0) {
+        const std::size_t step = std::min(levels, kStep);
+        ups.clear();
+        for (std::size_t i = 0; i < step; ++i) ups += i ? "/.." : "..";
+        int next;
+        do {
+            next = ::openat(current, ups.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (next < 0 && errno == EINTR);
+        if (current != fd)
+            ::close(current);
+        current = next;
+        levels -= step;
+    }
+    if (current < 0)
+        return -1;
+    struct stat st;
+    if (current == fd || fstat(current, &st) != 0 || st.st_dev != device || st.st_ino != inode) {
+        if (current != fd)
+            ::close(current);
+        return -1;
+    }
+    return current;
 }
 
 std::size_t DirectoryReader::openFileLimit() {

@@ -28,6 +28,11 @@ public:
     // link, or is the mount point of another file system.
     static int openSubdirectory(int parent, const char* name, std::uint64_t device);
     static void close(int fd);
+    // The inode of an open directory (0 when it cannot be told).
+    static std::uint64_t inodeOf(int fd);
+    // Opens the directory `levels` above `fd` through "..", but only when it is still the
+    // directory `inode` of the file system `device`; -1 otherwise (the tree changed meanwhile).
+    static int openAncestor(int fd, std::size_t levels, std::uint64_t device, std::uint64_t inode);
     // How many files this process may hold open at once.
     static std::size_t openFileLimit();
 

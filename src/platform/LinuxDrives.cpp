@@ -29,6 +29,15 @@ QString letterKey(int index) {
     return QString(QChar('a' + index));
 }
 
+// Whether the map can hold the root as it is. One it cannot (blanks at either end, which a
+// profile value loses, or bytes that are not UTF-8) would be read back as another root, and
+// the mount would take a new letter at every look.
+bool mappable(const QByteArray& root) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return !root.isEmpty() && !blank(root.front()) && !blank(root.back()) && !root.contains('\n') &&
+           !root.contains('\r') && QString::fromUtf8(root).toUtf8() == root;
+}
+
 }  // namespace
 
 LinuxDrives::LinuxDrives(QString mapFile, MountInfoSource mountInfo)
@@ -52,7 +61,7 @@ void LinuxDrives::refresh() {
     std::vector<QByteArray> driveMounts{"/"};
     for (const Mount& mount : mounts) {
         mountPoints.insert(mount.mountPoint);
-        if (mount.mountPoint != "/" && isDriveMount(mount))
+        if (mount.mountPoint != "/" && isDriveMount(mount) && mappable(mount.mountPoint))
             driveMounts.push_back(mount.mountPoint);
     }
     mountPoints.insert("/");

@@ -66,21 +66,23 @@ ProfileFile::ProfileFile(const QString& fileName) : path_(inProgramFolder(fileNa
         readFailure_ = file.errorString();
         return;
     }
+    // CR, LF and CR LF all end a line: a CR inside a value could never be written back.
     qsizetype start = 0;
     bool newLineSeen = false;
     while (start < bytes.size()) {
-        qsizetype lf = bytes.indexOf('\n', start);
-        if (lf < 0) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        if (end == bytes.size()) {
             lines_.push_back({bytes.mid(start), {}});
             break;
         }
-        bool crlf = lf > start && bytes[lf - 1] == '\r';
-        Line line{bytes.mid(start, lf - start - (crlf ? 1 : 0)), crlf ? "\r\n" : "\n"};
+        const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        Line line{bytes.mid(start, end - start), crlf ? "\r\n" : bytes.mid(end, 1)};
         if (!newLineSeen)
             newLine_ = line.end;
         newLineSeen = true;
+        start = end + line.end.size();
         lines_.push_back(std::move(line));
-        start = lf + 1;
     }
 }
 

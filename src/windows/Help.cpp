@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/desktop/NeverMinimized.h"
 #include "platform/desktop/Twips.h"
+#include "platform/desktop/UiFont.h"
 #include "platform/desktop/VirtualKeys.h"
 
 namespace zelkor {
@@ -51,6 +52,9 @@ Help::Help(const QString& appVersion, AppKeyHook appKey)
       appKey_(std::move(appKey)) {
     setObjectName(QStringLiteral("Help"));
     setWindowTitle(QStringLiteral("Help"));
+    setFont(uiFont());
+    // It has no taskbar button to come back from a minimized state by.
+    keepFromMinimizing(*this);
     // The drawn size is the window's inside, so that the frame and its last line show whole.
     setFixedSize(twipsToPixelsX(4035), twipsToPixelsY(3885));
     move(twipsPoint(2190, 3135));

@@ -1,6 +1,7 @@
 #include "windows/ProgramMenus.h"
 
 #include "platform/desktop/PopupMenus.h"
+#include "platform/desktop/UiFont.h"
 #include "settings/LiveSettings.h"
 #include "settings/PropertiesForm.h"
 
@@ -27,6 +28,7 @@ QAction* separator(QMenu& menu, const char* name) {
 ProgramMenus::ProgramMenus(MenuCommands& commands, PopupMenuService& popups) : popups_(popups) {
     MenuCommands* c = &commands;
     zelkorMenu.setObjectName(QStringLiteral("zelkorMenu"));
+    zelkorMenu.setFont(uiFont());
     zelkorProperties = item(zelkorMenu, "zelkorProperties", QStringLiteral("Properties (F10)"),
                             [c] { c->ShowProperties(); });
     zelkorRemWinPos = item(zelkorMenu, "zelkorRemWinPos", QStringLiteral("Remember Window Pos"),
@@ -50,6 +52,7 @@ ProgramMenus::ProgramMenus(MenuCommands& commands, PopupMenuService& popups) : p
         item(zelkorMenu, "zelkorExit", QStringLiteral("E&xit (Alt-X)"), [c] { c->ExitApp(); });
 
     findpopup.setObjectName(QStringLiteral("findpopup"));
+    findpopup.setFont(uiFont());
     findOpenAll = item(findpopup, "findOpenAll", QStringLiteral("Open &All Selected"),
                        [c] { c->DirSelect(1); });
     findDosPrompt = item(findpopup, "findDosPrompt", QStringLiteral("&Dos Prompt Here"),

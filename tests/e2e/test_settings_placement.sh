@@ -38,9 +38,12 @@ xdotool type --delay 30 "zebra"
 xdotool key Return
 wait_for 15 has_windows "$pid" 2 || fail "the results window did not appear"
 results=$(xdotool search --onlyvisible --pid "$pid" | grep -v "^$bar\$" | head -1)
-geometry_of "$results"
-# Directly above the bar, left edges in line.
-[ "$X,$Y,$WIDTH,$HEIGHT" = "300,150,500,250" ] || fail "results window at $X,$Y ${WIDTH}x$HEIGHT"
+# Directly above the bar, left edges in line, once the window manager has placed it.
+results_placed() {
+    geometry_of "$results"
+    [ "$X,$Y,$WIDTH,$HEIGHT" = "300,150,500,250" ]
+}
+wait_for 5 results_placed || { geometry_of "$results"; fail "results window at $X,$Y ${WIDTH}x$HEIGHT"; }
 
 # Strict: "zebra" matches the directory's own name only, so zebra\inner is not listed and the
 # first entry, sorted, is other\zebrafinch.

@@ -28,6 +28,7 @@ public:
         return hostLater;
     }
     void setNotificationHandler(NotificationHandler h) override { handler = std::move(h); }
+    void setHostMenu(QMenu& menu) override { hostMenu = &menu; }
     void click(int mouseMessage) { handler(mouseMessage); }
 
     bool host = true;
@@ -38,6 +39,7 @@ public:
     std::vector<TrayIconData> removed;
     QStringList calls;
     NotificationHandler handler;
+    QMenu* hostMenu = nullptr;
 };
 
 }  // namespace zelkor::test

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -17,17 +20,23 @@ namespace zelkor::test {
 // A directory tree in a fresh temporary folder, removed with the fixture.
 class TreeFixture {
 public:
-    TreeFixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zelkor-tree-XXXXXX");
+    // inMemory: in /dev/shm where that is a tmpfs, for trees of many directories, which
+    // disk file systems make and remove slowly.
+    explicit TreeFixture(bool inMemory = false) {
+        std::filesystem::path base = std::filesystem::temp_directory_path();
+        struct statfs fs {};
+        if (inMemory && statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC &&
+            access("/dev/shm", W_OK) == 0)
+            base = "/dev/shm";
+        std::string pattern = base / "zelkor-tree-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         root_ = pattern;
     }
     ~TreeFixture() {
         // Make every directory removable again, then remove the tree.
-        std::error_code ignored;
         for (const std::string& dir : locked_) chmod(dir.c_str(), 0755);
-        std::filesystem::remove_all(root_, ignored);
+        removeTree(root_);
     }
 
     const std::string& root() const { return root_; }
@@ -44,9 +53,81 @@ public:
         if (symlink(target.c_str(), at(relative).c_str()) != 0)
             std::abort();
     }
-    void lock(const std::string& relative) {
-        chmod(at(relative).c_str(), 0);
+    void lock(const std::string& relative) { setMode(relative, 0); }
+    void setMode(const std::string& relative, mode_t mode) {
+        chmod(at(relative).c_str(), mode);
         locked_.push_back(at(relative));
+    }
+
+    // `levels` directories named `name`, each inside the one before, below `relative`: deeper
+    // than any path the system takes whole, so made one level at a time.
+    void chain(const std::string& relative, int levels, const std::string& name = "d") {
+        dir(relative);
+        int fd = open(at(relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int level = 0; level < levels && fd >= 0; ++level) {
+            mkdirat(fd, name.c_str(), 0755);
+            int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            close(fd);
+            fd = next;
+        }
+        if (fd < 0)
+            std::abort();
+        close(fd);
+    }
+    // `count` directories side by side in `relative`, named by number.
+    void wide(const std::string& relative, int count) {
+        dir(relative);
+        int fd = open(at(relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int i = 0; i < count; ++i) mkdirat(fd, std::to_string(i).c_str(), 0755);
+        close(fd);
+    }
+
+    // Removes a tree of any depth, holding one descriptor at a time.
+    static void removeTree(const std::string& path) {
+        int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            unlink(path.c_str());
+            return;
+        }
+        std::vector<std::string> names;  // of the directories entered below `path`
+        for (;;) {
+            std::string nonEmpty;
+            if (DIR* d = fdopendir(dup(fd))) {
+                while (dirent* e = readdir(d)) {
+                    std::string name = e->d_name;
+                    if (name == "." || name == "..")
+                        continue;
+                    if (unlinkat(fd, name.c_str(), 0) == 0 ||
+                        unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0)
+                        continue;
+                    if (nonEmpty.empty())
+                        nonEmpty = name;
+                }
+                closedir(d);
+            }
+            int next = nonEmpty.empty()
+                           ? -1
+                           : openat(fd, nonEmpty.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+            if (next >= 0) {
+                close(fd);
+                fd = next;
+                names.push_back(nonEmpty);
+                continue;
+            }
+            // Something it can neither remove nor enter: leave the rest.
+            if (!nonEmpty.empty() || names.empty())
+                break;
+            // Up again: this one is empty now.
+            next = openat(fd, "..", O_RDONLY | O_DIRECTORY);
+            close(fd);
+            fd = next;
+            if (fd < 0)
+                return;
+            unlinkat(fd, names.back().c_str(), AT_REMOVEDIR);
+            names.pop_back();
+        }
+        close(fd);
+        rmdir(path.c_str());
     }
 
 private:

@@ -127,7 +127,7 @@ TEST_F(CliFindTest, ManyResultsKeepTheirOrderWhateverTheRankCache) {
     auto listOf = [](int count, int seed) {
         QList<QByteArray> names;
         for (int i = 0; i < count; ++i) {
-            QByteArray name = "c:\\D" + QByteArray::number((i * 7919 + seed) % count);
+            QByteArray name = "c:\\D" + QByteArray::number((qint64(i) * 7919 + seed) % count);
             if (i % 3 == 0)
                 name = name.toLower();
             names << name;

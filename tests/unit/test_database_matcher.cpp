@@ -14,6 +14,7 @@
 #include "PathListBuilder.h"
 #include "database/CaseFold.h"
 #include "database/DataFile.h"
+#include "database/InPlaceSearch.h"
 #include "database/ListIndexes.h"
 #include "database/Matcher.h"
 #include "database/PathParts.h"

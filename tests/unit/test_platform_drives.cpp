@@ -145,6 +145,18 @@ TEST_F(DrivesTest, ConvertsDriveLetterPathsToNativePaths) {
     for (const Case& c : cases) EXPECT_EQ(d.toNative(c.drivePath), c.native) << c.drivePath.data();
 }
 
+// The map loses blanks at either end of a root and bytes that are not UTF-8; such a mount gets
+// no letter, rather than a new one at every look.
+TEST_F(DrivesTest, AMountTheMapCannotHoldGetsNoLetter) {
+    mounts += mountLine("/media/me/Disk\\040") + mountLine("/media/me/tab\\011") +
+              mountLine("/media/me/\xff\xfe") + mountLine("/media/me/new\\012line") +
+              mountLine("/mnt/fine");
+    LinuxDrives drives = this->drives();
+    for (int look = 0; look < 3; ++look)
+        EXPECT_EQ(drives.driveListEntries(), (QStringList{"c: [/]", "d: [/mnt/fine]"})) << look;
+    EXPECT_EQ(zelkor::ProfileFile(map()).entries("Drives").size(), 2u);
+}
+
 TEST_F(DrivesTest, MountsBeyondTheLastLetterGetNone) {
     for (int i = 0; i < 30; ++i) mounts += mountLine("/mnt/m" + QByteArray::number(i));
     QStringList entries = drives().driveListEntries();

@@ -69,6 +69,32 @@ TEST(FileInstanceLock, TheLockOfADeadProcessIsTakenOver) {
     EXPECT_TRUE(FileInstanceLock(path).tryAcquire());
 }
 
+// A link planted at the lock, to a file of the user's or to where a file would be made, is never
+// written through, whether the lock is then taken or refused.
+TEST(FileInstanceLock, ALinkPlantedAtTheLockIsNotFollowed) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/zelkor.lock";
+    const QString victim = dir.path() + "/victim";
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    for (const QString& target : {victim, dir.path() + "/made"}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        {
+            FileInstanceLock lock(path);
+            lock.tryAcquire();
+        }
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "keep");
+        EXPECT_FALSE(QFile::exists(dir.path() + "/made"));
+    }
+}
+
 TEST(FileInstanceLock, DefaultsToTheRuntimeFolder) {
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));

@@ -74,6 +74,8 @@ TEST_F(ProfileFileTest, AFileEndingInTheMiddleOfALineReadsWhatItHolds) {
         {"[Config", "default"},
         {"[", "default"},
         {"=", "default"},
+        {"[Config]\rDrives=c,d\r", "c,d"},  // CR alone ends a line too
+        {"[Config]\nDrives=c\rd\n", "c"},
     };
     for (const auto& c : cases) {
         put(c.bytes);
@@ -118,6 +120,14 @@ TEST_F(ProfileFileTest, WriteReplacesOneLineInPlaceAndKeepsTheRest) {
               "c=3\r\n"
               "[New]\r\n"
               "Key=Value\r\n");
+}
+
+// Whatever ends its lines, a file read can be written back: no value it reads holds a line end.
+TEST_F(ProfileFileTest, AFileOfCarriageReturnsIsWrittenBackWithThem) {
+    put("[Config]\rDataFile=/old\rDrives=c\rd\n");
+    ASSERT_TRUE(writeProfileString("Config", "DataFile", "/new", path()));
+    ASSERT_TRUE(writeProfileString("Config", "PosX", "1", path()));
+    EXPECT_EQ(contents(), "[Config]\rDataFile=/new\rDrives=c\rd\nPosX=1\r");
 }
 
 TEST_F(ProfileFileTest, WriteCreatesTheFileAndRefusesLineEndsInValues) {

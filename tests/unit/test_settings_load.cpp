@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "SettingsFixture.h"
+#include "TreeFixture.h"
 
 using namespace zelkor;
 
@@ -184,6 +185,82 @@ TEST_F(LoadIniTest, HostileSettingsFilesLoadWithoutHarm) {
     f.put("[Config]\nStrictMatch=True\n[Config]\nStrictMatch=False\n");
     f.load();
     EXPECT_TRUE(f.form.isOn(Option::StrictMatch)) << "the first of duplicate sections";
+}
+
+// Each hostile file loads, or ends the program with "LoadIni Error: " and why; loading writes
+// nothing, and a file that loaded is saved again and loads again without a message.
+TEST_F(LoadIniTest, HostileSettingsFilesLoadOrEndWithTheLoadIniError) {
+    const QByteArray huge(10000, 'v');
+    QByteArray everyKey = "[Config]\n";
+    for (const char* key :
+         {"DataFile", "CustomFileManagerPath", "HideOnOpen", "StrictMatch", "AbsoluteMatch",
+          "FileManager", "ClearAfterLaunch", "AlwaysOnTop", "TitleBar", "SystemTray", "OpenAsRoot",
+          "UseExplorer", "OptionString", "Drives", "PosX", "PosY", "FindBoxWidth", "FindBoxHeight"})
+        everyKey += QByteArray(key) + "=" + huge + "\n";
+    QByteArray everyKeyButPlaces = everyKey;
+    everyKeyButPlaces.truncate(everyKey.indexOf("PosX="));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString error;  // empty: loads
+    } cases[] = {
+        {"every key 10,000 characters long", everyKey,
+         "LoadIni Error: PosX holds \"" + QString(127, 'V') + "\", which is not a number"},
+        {"every key but the places 10,000 characters long", everyKeyButPlaces, {}},
+        {"a 10,000-character section name and key", "[" + huge + "]\n" + huge + "=1\n", {}},
+        {"binary junk", QByteArray("\x00\xff\xfe[Config\x01]\n=\n==\n[]\n\x80=\x81\n\x00", 27), {}},
+        {"a NUL inside a value", QByteArray("[Config]\nDataFile=/a\x00b\nDrives=c\n", 32), {}},
+        {"duplicate keys and sections",
+         "[Config]\nPosX=5\nPosX=6\n[config]\nPosX=7\n[CONFIG]\nDrives=c\n",
+         {}},
+        {"CR-only line ends", "[Config]\rStrictMatch=True\rPosX=abc\r",
+         "LoadIni Error: PosX holds \"ABC\", which is not a number"},
+        {"CR inside a value", "[Config]\nCustomFileManagerPath=fm\r%1\nDrives=c\n", {}},
+        {"a place far out of range", "[Config]\nPosY=1e300\n",
+         "LoadIni Error: PosY 1E300 does not fit a 16-bit integer"},
+        {"an empty file", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::SettingsFixture f;
+        f.put(c.bytes);
+        f.load();
+        EXPECT_EQ(f.contents(), c.bytes) << "loading writes nothing";
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(f.messages.texts(), QStringList{c.error});
+            EXPECT_EQ(f.process.exitCodes, std::vector<int>{1});
+            continue;
+        }
+        EXPECT_EQ(f.messages.texts(), QStringList());
+        EXPECT_LE(f.form.DataFile.text().size(), 127);
+        ASSERT_TRUE(WriteIni(f.settings())) << f.messages.texts().join("|").toStdString();
+        test::SettingsFixture again;
+        again.put(f.contents());
+        again.load();
+        EXPECT_EQ(again.messages.texts(), QStringList());
+        EXPECT_EQ(again.form.DataFile.text(), f.form.DataFile.text());
+        EXPECT_EQ(again.form.CustomFileManagerPath.text(), f.form.CustomFileManagerPath.text());
+    }
+}
+
+// A settings file without read permission: the defaults, and a save refused, the file as it was.
+TEST_F(LoadIniTest, ASettingsFileWithoutReadPermissionIsNeverOverwritten) {
+    put("[Config]\nStrictMatch=True\n");
+    ASSERT_EQ(chmod(QFile::encodeName(path()).constData(), 0200), 0);
+    test::WithoutReadOverride unreadable;
+    if (!unreadable.active())
+        GTEST_SKIP() << "cannot make a file unreadable here";
+    load();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(form.isOn(Option::StrictMatch));
+    EXPECT_TRUE(form.isOn(Option::SystemTray));
+    EXPECT_FALSE(WriteIni(settings()));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.texts()[0].startsWith("WriteIni Error: ") &&
+                messages.texts()[0].endsWith("so it is not overwritten"))
+        << messages.texts()[0].toStdString();
+    chmod(QFile::encodeName(path()).constData(), 0600);
+    EXPECT_EQ(contents(), "[Config]\nStrictMatch=True\n");
 }
 
 TEST_F(LoadIniTest, ASettingsFileThatCannotBeReadGivesDefaultsAndIsNeverOverwritten) {

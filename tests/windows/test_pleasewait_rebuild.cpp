@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <vector>
 
 #include "FakeDrives.h"
 #include "FakeProcessControl.h"
@@ -80,6 +83,52 @@ private slots:
         QCOMPARE(bar.cursor().shape(), barCursor);
         QCOMPARE(bar.SearchString().cursor().shape(), textCursor);
         QVERIFY(QTest::qWaitFor([&] { return bar.SearchString().hasFocus(); }));
+    }
+
+    // Over a hostile tree the user-interface thread keeps running events for the whole walk,
+    // and the progress window only counts up, to the number of directories found.
+    void eventsKeepRunningWhileAHostileTreeIsWalked() {
+        test::TreeFixture tree(true);
+        tree.chain("c/deep", 10000);
+        tree.wide("c/wide", 50000);
+        test::FakeDrives drives;
+        drives.roots = {{'c', QByteArray::fromStdString(tree.at("c"))}};
+        test::ScriptedMessages messages;
+        test::FakeProcessControl process;
+        MemorySettings settings;
+        settings.setSelectedDrives({QStringLiteral("c: [/]")});
+        test::FakeSearchWindows searchWindows;
+        TextSearch searcher(SearchServices{drives, messages, process, settings}, searchWindows);
+        searcher.setDatafile(QString::fromStdString(tree.at("dir.dat")));
+        NoSearch noSearch;
+        MainDialog bar(noSearch, settings);
+        SearchBarRebuildWindows windows(bar, [] {});
+        searcher.setRebuildWindows(&windows);
+
+        int ticksWhileWalking = 0;
+        std::vector<qulonglong> shown;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (!searcher.rebuilding() || !windows.progress())
+                return;
+            ++ticksWhileWalking;
+            const qulonglong count = windows.progress()->Current().text().toULongLong();
+            if (shown.empty() || shown.back() != count)
+                shown.push_back(count);
+        });
+        tick.start(0);
+        searcher.UpdateAll(QStringLiteral("All"));
+        tick.stop();
+
+        const std::size_t found = 1 + 10000 + 1 + 50000;
+        QCOMPARE(searcher.DirList().size(), found);
+        QCOMPARE(searcher.DirsLogged(), std::uint64_t{found});
+        qInfo("ticks %d values %zu", ticksWhileWalking, shown.size());
+        QVERIFY(ticksWhileWalking > 1);
+        QVERIFY(!shown.empty());
+        QVERIFY(std::is_sorted(shown.begin(), shown.end()));
+        QVERIFY(shown.back() <= found);
+        QVERIFY(messages.texts().isEmpty());
     }
 };
 

@@ -1,10 +1,26 @@
 #include "platform/desktop/QtTrayIcon.h"
 
+#include <QDBusConnection>
+#include <QDBusInterface>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 namespace zelkor {
+
+namespace {
+
+// Qt shows the icon as a StatusNotifierItem when such a host is registered, else in an XEmbed
+// tray. Those hosts draw the icon's menu from the item's exported one; many never ask the
+// item to open a menu of its own.
+bool statusNotifierHostRegistered() {
+    QDBusInterface watcher(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus());
+    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+}  // namespace
 
 QString TrayIconData::tip() const {
     return QString::fromLatin1(szTip.data(), qstrnlen(szTip.data(), szTip.size()));
@@ -43,6 +59,9 @@ void QtTrayIcon::add(const TrayIconData& data) {
                 [this](QSystemTrayIcon::ActivationReason reason) {
                     deliverActivation(reason, handler_, *this);
                 });
+        // An XEmbed tray would open it on its own as well as report the right click.
+        if (hostMenu_ && statusNotifierHostRegistered())
+            icon_->setContextMenu(hostMenu_);
     }
     icon_->setIcon(data.hIcon);
     icon_->setToolTip(data.tip());
@@ -73,6 +92,10 @@ bool QtTrayIcon::waitForHost(int milliseconds) {
 
 void QtTrayIcon::setNotificationHandler(NotificationHandler handler) {
     handler_ = std::move(handler);
+}
+
+void QtTrayIcon::setHostMenu(QMenu& menu) {
+    hostMenu_ = &menu;
 }
 
 }  // namespace zelkor

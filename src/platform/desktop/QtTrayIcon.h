@@ -30,10 +30,12 @@ public:
     bool hostAvailable() const override;
     bool waitForHost(int milliseconds) override;
     void setNotificationHandler(NotificationHandler handler) override;
+    void setHostMenu(QMenu& menu) override;
 
 private:
     std::unique_ptr<QSystemTrayIcon> icon_;
     NotificationHandler handler_;
+    QMenu* hostMenu_ = nullptr;
 };
 
 }  // namespace zelkor

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+class QMenu;
 class QWidget;
 
 namespace zelkor {
@@ -46,6 +47,9 @@ public:
     virtual bool waitForHost(int milliseconds) = 0;
     // The mouse messages of the icon's clicks, each as the shell would send it.
     virtual void setNotificationHandler(NotificationHandler handler) = 0;
+    // The menu for a host that draws the icon's menu itself, as StatusNotifierItem hosts do;
+    // the others report a right button up, and the program opens its menu itself.
+    virtual void setHostMenu(QMenu& menu) = 0;
 };
 
 }  // namespace zelkor

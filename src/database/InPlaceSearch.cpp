@@ -1,0 +1,239 @@
+#include "database/InPlaceSearch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/ByteScan.h"
+#include "database/CaseFold.h"
+#include "database/DataFile.h"
+#include "database/MatchRules.h"
+#include "database/Parallel.h"
+#include "database/PathList.h"
+#include "platform/LargeBuffer.h"
+
+namespace zelkor {
+
+namespace {
+
+// Only U+017F and U+212A fold into ASCII ("s" and "k"), so a run of the folded term's other
+// ASCII bytes stands in every raw path that can match, as it is but for case: even in a path
+// whose folding changes its layout.
+std::string_view longestAsciiRun(std::string_view term) {
+    std::string_view longest;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= term.size(); ++i) {
+        const bool inRun = i < term.size() && static_cast<unsigned char>(term[i]) < 0x80 &&
+                           term[i] != 's' && term[i] != 'k';
+        if (inRun)
+            continue;
+        if (i - begin > longest.size())
+            longest = term.substr(begin, i - begin);
+        begin = i + 1;
+    }
+    return longest;
+}
+
+// The in-place search of a mapped data file's lines (see searchInPlace): one scan for the
+// places where the term's ASCII run stands, and a look at the line of each.
+class InPlaceScan {
+public:
+    // A path found, as its first byte and length in the file.
+    struct Hit {
+        std::uint32_t at;
+        std::uint32_t size;
+        bool uneven;  // its folding changes its layout
+    };
+
+    InPlaceScan(const MappedDataFile& file, std::string_view term, MatchMode mode,
+                const DriveTable& drives, std::string_view run)
+        : bytes_(file.bytes()),
+          readable_(file.size() + PathList::kPadding),
+          term_(term),
+          mode_(mode),
+          drives_(drives),
+          runOffset_(static_cast<std::size_t>(run.data() - term.data())),
+          anchors_{anchorFor(0, run.front()), anchorFor(run.size() - 1, run.back())} {}
+
+    // Appends the hits of the lines [begin, end) in file order, and counts them in `total`;
+    // false when one of the lines it has to look at is not of the writer's form, or when
+    // `total` passes `limit`.
+    bool scan(std::size_t begin, std::size_t end, std::vector<Hit>& hits,
+              std::atomic<std::size_t>& total, std::size_t limit) const {
+        constexpr std::size_t kCountEvery = 4096;
+        std::string folded;
+        std::size_t p = begin;  // where the run may stand
+        while ((p = nextCandidate(bytes_, p, end, readable_, anchors_)) < end) {
+            if (!runAt(p)) {
+                ++p;
+                continue;
+            }
+            const auto line = lineAt(begin, p);
+            if (!line)
+                return false;
+            if (p < line->pathBegin || p >= line->pathEnd) {
+                ++p;
+                continue;
+            }
+            const std::string_view path(bytes_ + line->pathBegin, line->pathEnd - line->pathBegin);
+            bool hit = false;
+            const bool uneven = !foldKeepsLayout(path);
+            if (!onPresentDrive(path, drives_)) {
+                // on to the next line
+            } else if (uneven) {
+                folded.clear();
+                appendCaseFolded(path, folded);
+                hit = matchesFolded(folded, term_, mode_);
+            } else if (p - line->pathBegin < runOffset_ || !evenMatchAt(*line, p - runOffset_)) {
+                ++p;
+                continue;
+            } else {
+                hit = true;
+            }
+            if (hit) {
+                hits.push_back({static_cast<std::uint32_t>(line->pathBegin),
+                                static_cast<std::uint32_t>(path.size()), uneven});
+                if (hits.size() % kCountEvery == 0 && (total += kCountEvery) > limit)
+                    return false;
+            }
+            p = line->lineFeed + 1;
+        }
+        return (total += hits.size() % kCountEvery) <= limit;
+    }
+
+private:
+    struct Line {
+        std::size_t pathBegin;
+        std::size_t pathEnd;
+        std::size_t lineFeed;
+    };
+
+    std::size_t lineEndAfter(std::size_t at) const {
+        return static_cast<std::size_t>(
+            static_cast<const char*>(std::memchr(bytes_ + at, '\n', readable_ - at)) - bytes_);
+    }
+
+    // The line that holds byte `at`, in [begin, ...): nothing when it is not `"path"` and CR LF
+    // or LF, with a path of no double quote or CR.
+    std::optional<Line> lineAt(std::size_t begin, std::size_t at) const {
+        const void* before = at > begin ? memrchr(bytes_ + begin, '\n', at - begin) : nullptr;
+        const std::size_t lineBegin =
+            before ? static_cast<std::size_t>(static_cast<const char*>(before) - bytes_) + 1
+                   : begin;
+        const std::size_t lineFeed = lineEndAfter(at);
+        if (lineFeed < lineBegin + 3)  // too short for a quoted path
+            return std::nullopt;
+        std::size_t close = lineFeed - 1;
+        if (bytes_[close] == '\r')
+            --close;
+        if (bytes_[lineBegin] != '"' || close <= lineBegin + 1 || bytes_[close] != '"')
+            return std::nullopt;
+        const char* path = bytes_ + lineBegin + 1;
+        const std::size_t size = close - lineBegin - 1;
+        if (std::memchr(path, '"', size) || std::memchr(path, '\r', size))
+            return std::nullopt;
+        return Line{lineBegin + 1, close, lineFeed};
+    }
+
+    bool runAt(std::size_t p) const {
+        if (p + run_.size() > readable_)
+            return false;
+        for (std::size_t j = 0; j < run_.size(); ++j)
+            if (foldAscii(bytes_[p + j]) != run_[j])
+                return false;
+        return true;
+    }
+
+    // Whether the term matches at `q` in a path whose folding keeps its layout.
+    bool evenMatchAt(const Line& line, std::size_t q) const {
+        if (!foldsTo(bytes_, q, line.pathEnd, term_))
+            return false;
+        if (mode_ == MatchMode::Loose)
+            return true;
+        if (memrchr(bytes_ + q, '\\', line.pathEnd - q))  // not within the last part
+            return false;
+        return mode_ == MatchMode::Strict ||
+               ((q == line.pathBegin || bytes_[q - 1] == '\\') && q + term_.size() == line.pathEnd);
+    }
+
+    const char* bytes_;
+    std::size_t readable_;
+    std::string_view term_;
+    MatchMode mode_;
+    const DriveTable& drives_;
+    std::string_view run_;   // of the term's ASCII bytes that stand in its paths as they are
+    std::size_t runOffset_;  // of the run in the term
+    Anchors anchors_;        // the run's first and last bytes
+};
+
+}  // namespace
+
+bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, MatchMode mode,
+                   const DriveTable& drives, std::size_t limit, PathList& found) {
+    // A path of a line of another form may hold a double quote.
+    if (foldedTerm.find('"') != std::string_view::npos)
+        return false;
+    // No path holds a line end, and no last part a backslash.
+    if (foldedTerm.find_first_of("\r\n") != std::string_view::npos ||
+        (mode != MatchMode::Loose && foldedTerm.find('\\') != std::string_view::npos))
+        return true;
+    const std::string_view run = longestAsciiRun(foldedTerm);
+    if (run.empty())
+        return false;
+
+    const InPlaceScan scan(file, foldedTerm, mode, drives, run);
+    const std::size_t size = file.size();
+    const std::size_t parts = partsFor(size, std::size_t(1) << 20);
+    std::vector<std::vector<InPlaceScan::Hit>> hits(parts);
+    std::atomic<bool> failed{false};
+    std::atomic<std::size_t> total{0};
+    runParts(parts, [&](std::size_t k) {
+        const std::size_t begin = file.lineStartFrom(size * k / parts);
+        const std::size_t end = file.lineStartFrom(size * (k + 1) / parts);
+        if (!scan.scan(begin, end, hits[k], total, limit))
+            failed = true;
+    });
+    if (failed)
+        return false;
+
+    // The found paths, copied side by side in parts into a list's arena.
+    std::vector<std::size_t> firstByte(parts + 1, 0), firstIndex(parts + 1, 0);
+    for (std::size_t k = 0; k < parts; ++k) {
+        std::size_t bytes = 0;
+        for (const InPlaceScan::Hit& hit : hits[k]) bytes += hit.size + 1;
+        firstByte[k + 1] = firstByte[k] + bytes;
+        firstIndex[k + 1] = firstIndex[k] + hits[k].size();
+    }
+    LargeBuffer arena(firstByte[parts] + PathList::kPadding);
+    std::vector<std::uint32_t> offsets(firstIndex[parts] + 1);
+    std::vector<std::vector<std::uint32_t>> unevenIn(parts);
+    runParts(parts, [&](std::size_t k) {
+        char* out = arena.data() + firstByte[k];
+        std::size_t index = firstIndex[k];
+        for (const InPlaceScan::Hit& hit : hits[k]) {
+            offsets[index] = static_cast<std::uint32_t>(out - arena.data());
+            std::memcpy(out, file.bytes() + hit.at, hit.size);
+            out[hit.size] = '\n';
+            out += hit.size + 1;
+            if (hit.uneven)
+                unevenIn[k].push_back(static_cast<std::uint32_t>(index));
+            ++index;
+        }
+    });
+    offsets.back() = static_cast<std::uint32_t>(firstByte[parts]);
+    std::memset(arena.data() + firstByte[parts], 0, PathList::kPadding);
+    std::vector<std::uint32_t> unevenFolds;
+    for (const auto& part : unevenIn)
+        unevenFolds.insert(unevenFolds.end(), part.begin(), part.end());
+    PathList list = PathList::adopt(std::move(arena), std::move(offsets), std::move(unevenFolds));
+    if (found.empty())
+        found = std::move(list);
+    else
+        found.append(list);
+    return true;
+}
+
+}  // namespace zelkor

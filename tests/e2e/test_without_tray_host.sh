@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# A desktop without a system tray (openbox alone): a bar hidden by F12 comes back when the
+# program is started again; "/S" leaves the bar shown and says why, once.
+set -euo pipefail
+
+: "${ZELKOR:?path of the zelkor binary}"
+source "$(dirname "$0")/lib.sh"
+
+printf '"%s"\r\n' "$(drive_path /usr)" >"$program_folder/dir.dat"
+printf '[Config]\r\nDrives=c\r\nSystemTray=True\r\n' >"$program_folder/Zelkor!.ini"
+unset DBUS_SESSION_BUS_ADDRESS
+
+start_display 1280x800
+start_window_manager
+
+"$ZELKOR" >"$work/zelkor.log" 2>&1 &
+pid=$!
+track "$pid"
+wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
+bar=$(visible_window_of "$pid")
+bar_shown() { xwininfo -id "$bar" | grep -q 'Map State: IsViewable'; }
+bar_focused() { [ "$(xdotool getwindowfocus)" = "$bar" ]; }
+wait_for 15 bar_focused || fail "the bar did not take the focus"
+xdotool key F12
+wait_for 15 bash -c "! xwininfo -id $bar | grep -q IsViewable" || fail "F12 did not hide the bar"
+
+# The later start brings the bar back, says nothing and ends.
+"$ZELKOR" >>"$work/zelkor.log" 2>&1 &
+later=$!
+track "$later"
+wait_for 15 bash -c "! kill -0 $later 2>/dev/null" || fail "the later start did not end"
+wait_for 15 bar_shown || fail "the later start did not bring the bar back"
+wait_for 15 bar_focused || fail "the bar came back without the focus"
+xdotool key alt+x
+wait_for 15 bash -c "! kill -0 $pid 2>/dev/null" || fail "Alt+X did not end the program"
+
+# start_with_switch: "/S"; sets PID.
+start_with_switch() {
+    "$ZELKOR" /S >>"$work/zelkor.log" 2>&1 &
+    PID=$!
+    track "$PID"
+}
+
+start_with_switch
+# It waits a while for a tray that a starting desktop may put up late.
+wait_for 15 has_windows "$PID" 1 || fail "/S without a tray showed nothing"
+box=$(visible_window_of "$PID")
+[ "$(xdotool getwindowname "$box")" = "Zelkor!" ] ||
+    fail "/S without a tray showed '$(xdotool getwindowname "$box")', not a message"
+xdotool windowactivate --sync "$box" key Return
+box_closed() { ! xwininfo -id "$box" | grep -q IsViewable; }
+wait_for 15 box_closed || fail "the message did not close"
+wait_for 15 has_windows "$PID" 1 || fail "/S without a tray left no bar"
+shown=$(visible_window_of "$PID")
+geometry_of "$shown"
+((WIDTH > 100 && HEIGHT < 40)) || fail "/S without a tray left no bar (${WIDTH}x$HEIGHT)"
+xdotool windowactivate --sync "$shown" key alt+x
+wait_for 15 bash -c "! kill -0 $PID 2>/dev/null" || fail "Alt+X did not end the program"
+
+# Told once: the next "/S" shows the bar and nothing else.
+start_with_switch
+wait_for 15 has_windows "$PID" 1 || fail "the bar did not appear"
+sleep 4
+(($(window_count_of "$PID") == 1)) || fail "the message about /S came a second time"
+echo "PASS"
