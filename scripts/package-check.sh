@@ -67,11 +67,7 @@ start_window_manager
 /usr/bin/zelkor >"$work/zelkor.log" 2>&1 &
 pid=$!
 track "$pid"
-shows_bar() {
-    local window
-    for window in $(xdotool search --onlyvisible --pid "$pid"); do is_bar "$window" && return; done
-    return 1
-}
+shows_bar() { [ -n "$(program_bar "$pid")" ]; }
 wait_for 15 shows_bar || fail "the installed program showed no search bar"
 kill "$pid"
 

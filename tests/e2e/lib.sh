@@ -170,8 +170,9 @@ start_program() {
     "$ZELKOR" "$@" >>"$work/zelkor.log" 2>&1 &
     pid=$!
     track "$pid"
-    wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
-    bar=$(visible_window_of "$pid")
+    shows_bar() { [ -n "$(program_bar "$pid")" ]; }
+    wait_for 15 shows_bar || fail "the search bar did not appear"
+    bar=$(program_bar "$pid" | head -1)
 }
 
 has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
@@ -188,12 +189,23 @@ is_bar() {
     type=$(xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null)
     [[ $type == *_NET_WM_WINDOW_TYPE_TOOLBAR* && $type != *_NET_WM_WINDOW_TYPE_DIALOG* ]]
 }
-# A message box: the program's visible dialog named "Zelkor!" (the bar may be named so too).
+# message_box_of PID: the program's visible dialogs named "Zelkor!" (the bar may be named so
+# too), none when there is none.
 message_box_of() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$1" --name '^Zelkor!$' 2>/dev/null); do
-        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
+        if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
             echo "$w"
+        fi
+    done
+}
+# program_bar PID: the program's visible search bar, none when it shows none.
+program_bar() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        if is_bar "$w"; then
+            echo "$w"
+        fi
     done
 }
 window_name_is() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]; }

@@ -15,8 +15,7 @@ start_display 1280x800
 start_window_manager
 
 box_shown() { [ -n "$(message_box_of "$pid")" ]; }
-bar_of() { local w; for w in $(xdotool search --onlyvisible --pid "$1"); do is_bar "$w" && echo "$w"; done; }
-has_bar() { [ -n "$(bar_of "$1")" ]; }
+has_bar() { [ -n "$(program_bar "$1")" ]; }
 
 # A few seconds for a tray to turn up, then the one message.
 "$ZELKOR" /S >>"$work/zelkor.log" 2>&1 &
@@ -26,7 +25,7 @@ wait_for 15 box_shown || fail "/S without a tray said nothing"
 box=$(message_box_of "$pid" | head -1)
 xdotool windowactivate --sync "$box" key Return
 wait_for 15 has_bar "$pid" || fail "/S without a tray did not leave the bar shown"
-bar=$(bar_of "$pid")
+bar=$(program_bar "$pid" | head -1)
 
 xdotool windowactivate --sync "$bar"
 wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"

@@ -61,12 +61,7 @@ wait_for 15 bash -c "! kill -0 $PID 2>/dev/null" || fail "Alt+X did not end the 
 start_with_switch
 # The message comes before the bar, which waits while it is open: once the bar shows, a second
 # message would have been seen.
-bar_up() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$PID"); do is_bar "$w" && return; done
-    return 1
-}
-bar_or_message() { bar_up || [ -n "$(message_box_of "$PID")" ]; }
+bar_or_message() { [ -n "$(program_bar "$PID")$(message_box_of "$PID")" ]; }
 wait_for 15 bar_or_message || fail "the bar did not appear"
 [ -z "$(message_box_of "$PID")" ] || fail "the message about /S came a second time"
 echo "PASS"
