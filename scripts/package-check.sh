@@ -69,7 +69,7 @@ pid=$!
 track "$pid"
 shows_bar() { [ -n "$(program_bar "$pid")" ]; }
 wait_for 15 shows_bar || fail "the installed program showed no search bar"
-kill "$pid"
+end_own "$pid"
 
 apt_get remove zelkor || fail "apt-get remove failed"
 installed && fail "the package is still installed after apt-get remove"

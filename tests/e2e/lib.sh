@@ -3,13 +3,27 @@
 # Source it after `set -euo pipefail`.
 
 work=$(mktemp -d)
+
+# running PID: the process is a child of this script and has not ended. An ended child's number
+# is soon another process's (there are only 32768 and the tests start thousands), which is never
+# to be signalled.
+running() {
+    local status
+    status=$(cat "/proc/$1/status" 2>/dev/null) || return 1
+    grep -q "^PPid:[[:space:]]*$$\$" <<<"$status" && ! grep -q "^State:[[:space:]]*Z" <<<"$status"
+}
+has_ended() { ! running "$1"; }
+# end_own PID: ends the process if it is still one of ours.
+end_own() {
+    if running "$1"; then
+        kill "$1" 2>/dev/null || true
+    fi
+}
+
 e2e_pids=()
 e2e_cleanup() {
-    local pid
-    for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
-        pid=${e2e_pids[i]}
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    done
+    local i
+    for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do end_own "${e2e_pids[i]}"; done
     rm -rf "$work"
 }
 trap e2e_cleanup EXIT
@@ -69,14 +83,14 @@ start_display() {
         server=$!
         track "$server"
         display_named() { grep -q '^[0-9][0-9]*$' "$work/display"; }
-        named_or_gone() { display_named || ! kill -0 "$server" 2>/dev/null; }
+        named_or_gone() { display_named || has_ended "$server"; }
         wait_for 15 named_or_gone || fail "Xvfb did not start"
         if display_named; then
             export DISPLAY=":$(head -1 "$work/display")"
             echo "display $DISPLAY" >>"$work/display.log"
             wait_for 5 xdpyinfo && return
             echo "display $DISPLAY takes no connections" >>"$work/display.log"
-            kill "$server" 2>/dev/null || true
+            end_own "$server"
         fi
     done
     fail "no free display number"
@@ -95,11 +109,11 @@ start_window_manager() {
         xmessage -name zelkor-wm-probe probe >/dev/null 2>&1 &
         probe=$!
         if wait_for 3 probe_framed; then
-            kill "$probe"
+            end_own "$probe"
             wait "$probe" 2>/dev/null || true
             return 0
         fi
-        kill "$probe"
+        end_own "$probe"
         wait "$probe" 2>/dev/null || true
     done
     fail "openbox did not manage a window"

@@ -20,7 +20,7 @@ quit_with_alt_x() {
     xdotool windowactivate --sync "$bar"
     wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"
     xdotool key alt+x
-    wait_for 15 bash -c "! kill -0 $pid 2>/dev/null" || fail "Alt+X did not end the program"
+    wait_for 15 has_ended "$pid" || fail "Alt+X did not end the program"
     wait "$pid" || status=$?
     ((status == 0)) || fail "the program ended with status $status"
     no_window() { [ -z "$(xdotool search --onlyvisible --class zelkor)" ]; }

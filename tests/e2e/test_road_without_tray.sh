@@ -37,7 +37,7 @@ wait_for 15 hidden || fail "F12 did not hide the bar"
 "$ZELKOR" >>"$work/second.log" 2>&1 &
 second=$!
 track "$second"
-wait_for 15 bash -c "! kill -0 $second 2>/dev/null" || fail "the second start did not end"
+wait_for 15 has_ended "$second" || fail "the second start did not end"
 wait "$second" || fail "the second start ended with status $?"
 shown() { xwininfo -id "$bar" | grep -q IsViewable; }
 wait_for 15 shown || fail "the second start did not bring the bar back"
@@ -45,7 +45,7 @@ wait_for 15 has_focus "$bar" || fail "the bar came back without the focus"
 
 # Said once: the next "/S" start, on its own, leaves the bar shown with no message.
 xdotool windowactivate --sync "$bar" key alt+x
-wait_for 15 bash -c "! kill -0 $pid 2>/dev/null" || fail "Alt+X did not end the program"
+wait_for 15 has_ended "$pid" || fail "Alt+X did not end the program"
 "$ZELKOR" /S >>"$work/zelkor.log" 2>&1 &
 pid=$!
 track "$pid"
