@@ -87,7 +87,8 @@ start_display() {
         wait_for 15 named_or_gone || fail "Xvfb did not start"
         if display_named; then
             export DISPLAY=":$(head -1 "$work/display")"
-            echo "display $DISPLAY" >>"$work/display.log"
+            echo "display $DISPLAY by Xvfb $server" >>"$work/display.log"
+            display_server=$server
             wait_for 5 xdpyinfo && return
             echo "display $DISPLAY takes no connections" >>"$work/display.log"
             end_own "$server"
@@ -101,7 +102,17 @@ start_window_manager() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     track $!
     wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-    wait_for 15 wm_named || fail "openbox did not start"
+    wait_for 15 wm_named || {
+        local n=${DISPLAY#:}
+        {
+            has_ended "$display_server" && echo "Xvfb $display_server has ended"
+            ls -la "/tmp/.X11-unix/X$n" "/tmp/.X$n-lock" 2>&1
+            cat "/tmp/.X$n-lock" 2>&1
+            ss -xlp 2>&1 | grep "X11-unix/X$n "
+            xdpyinfo 2>&1 | head -3
+        } >>"$work/display.log" 2>&1
+        fail "openbox did not start"
+    }
     # It names itself before it manages new windows, and a window mapped in between stays
     # unmapped: a probe window, started again until openbox frames it, shows it is ready.
     local probe deadline=$((SECONDS + 30))
@@ -190,6 +201,11 @@ start_program() {
 }
 
 has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+# focus_on WINDOW: activates the window and waits until keys go to it.
+focus_on() {
+    xdotool windowactivate --sync "$1"
+    wait_for 15 has_focus "$1" || fail "$(xdotool getwindowname "$1" 2>/dev/null) took no focus"
+}
 # Another visible window of the program has the focus (not the bar, not a moment of none).
 focus_moved_on() {
     local focus
@@ -227,8 +243,7 @@ window_name_is() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]; }
 # search TEXT: the text typed into the emptied bar and Enter; waits for the results window
 # ($results) to take the focus.
 search() {
-    xdotool windowactivate --sync "$bar"
-    wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"
+    focus_on "$bar"
     xdotool key ctrl+a BackSpace
     xdotool type --delay 20 "$1"
     xdotool key Return

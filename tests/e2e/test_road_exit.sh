@@ -17,8 +17,7 @@ start_window_manager
 # Alt+X in the bar; the program ends with status 0.
 quit_with_alt_x() {
     local status=0
-    xdotool windowactivate --sync "$bar"
-    wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"
+    focus_on "$bar"
     xdotool key alt+x
     wait_for 15 has_ended "$pid" || fail "Alt+X did not end the program"
     wait "$pid" || status=$?

@@ -59,8 +59,7 @@ wait_for 15 has_focus "$bar" || fail "the bar was shown without the focus"
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 hidden() { ! viewable "$1"; }
-xdotool windowactivate --sync "$bar"
-wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"
+focus_on "$bar"
 xdotool key F12
 wait_for 15 hidden "$bar" || fail "F12 did not hide the bar"
 

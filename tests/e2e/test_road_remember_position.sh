@@ -41,7 +41,8 @@ remembered() { grep -q "^PosX=${place%,*}"$'\r'"\$" "$program_folder/Zelkor!.ini
     grep -q "^PosY=${place#*,}"$'\r'"\$" "$program_folder/Zelkor!.ini"; }
 wait_for 15 remembered || fail "the place $place was not stored: $(cat "$program_folder/Zelkor!.ini")"
 
-xdotool windowactivate --sync "$bar" key alt+x
+focus_on "$bar"
+xdotool key alt+x
 wait_for 15 has_ended "$pid" || fail "Alt+X did not end the program"
 
 start_program

@@ -23,12 +23,12 @@ pid=$!
 track "$pid"
 wait_for 15 box_shown || fail "/S without a tray said nothing"
 box=$(message_box_of "$pid" | head -1)
-xdotool windowactivate --sync "$box" key Return
+focus_on "$box"
+xdotool key Return
 wait_for 15 has_bar "$pid" || fail "/S without a tray did not leave the bar shown"
 bar=$(program_bar "$pid" | head -1)
 
-xdotool windowactivate --sync "$bar"
-wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"
+focus_on "$bar"
 xdotool key F12
 hidden() { ! xwininfo -id "$bar" | grep -q IsViewable; }
 wait_for 15 hidden || fail "F12 did not hide the bar"
@@ -44,7 +44,8 @@ wait_for 15 shown || fail "the second start did not bring the bar back"
 wait_for 15 has_focus "$bar" || fail "the bar came back without the focus"
 
 # Said once: the next "/S" start, on its own, leaves the bar shown with no message.
-xdotool windowactivate --sync "$bar" key alt+x
+focus_on "$bar"
+xdotool key alt+x
 wait_for 15 has_ended "$pid" || fail "Alt+X did not end the program"
 "$ZELKOR" /S >>"$work/zelkor.log" 2>&1 &
 pid=$!
