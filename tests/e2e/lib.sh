@@ -34,6 +34,9 @@ track() { e2e_pids+=("$1"); }
 fail() {
     trap - ERR
     echo "FAIL: $*" >&2
+    if [ -n "${display_server:-}" ] && has_ended "$display_server"; then
+        echo "the display's Xvfb ($display_server) has ended" >&2
+    fi
     if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
         local shot="${E2E_SCREENSHOTS:-/tmp}/$(basename "$0" .sh)-failed.png"
         mkdir -p "$(dirname "$shot")"
@@ -74,12 +77,14 @@ drive_path() { printf 'c:%s' "${1//\//\\}"; }
 
 # start_display [WIDTHxHEIGHT]: a display of our own, at a display number picked at random: the
 # lowest free number may be that of a server that is just ending, which takes the new server's
-# socket along. A number in use makes the server end at once, and another is tried.
+# socket along. A number in use makes the server end at once, and another is tried. -noreset:
+# the server would start afresh whenever its last client leaves (the check that it takes
+# connections is one), and turn away the next one while it does.
 start_display() {
     local attempt server
     for attempt in 1 2 3 4 5; do
         Xvfb ":$((1000 + RANDOM % 30000))" -displayfd 3 -screen 0 "${1:-1280x800}x24" \
-            -nolisten tcp 3>"$work/display" 2>>"$work/xvfb.log" &
+            -nolisten tcp -noreset 3>"$work/display" 2>>"$work/xvfb.log" &
         server=$!
         track "$server"
         display_named() { grep -q '^[0-9][0-9]*$' "$work/display"; }
