@@ -62,10 +62,15 @@ void AppContext::StartUp(const QString& argumentText) {
     Properties();
 
     searcher_->setDatafile(settings_.dataFile());
-    searcher_->LoadData();
+    // The bar shows while the list loads and answers its search once the list is in. "/S" shows
+    // no bar: its F12 and the tray icon wait for the list, as the start-up steps go.
+    searcher_->LoadDataInBackground();
+    const bool hideSwitch = argumentText.toUpper() == QStringLiteral("/S");
+    if (hideSwitch)
+        searcher_->waitForLoad();
     values_.StartingUp = false;
 
-    const bool barHidden = argumentText.toUpper() == QStringLiteral("/S") && hideAtStartUp();
+    const bool barHidden = hideSwitch && hideAtStartUp();
     AddTrayIcon();
     findDialog_->Invalidate();
     if (settings_.selectedDrives().isEmpty()) {

@@ -11,11 +11,20 @@ namespace zelkor {
 
 struct BackgroundIndexes::Job {
     std::shared_ptr<const PathList> list;  // kept alive so that its address stays unique
+    bool ranksGiven = false;
     std::atomic<bool> cancel{false};
     mutable std::mutex mutex;
     mutable std::condition_variable doneChanged;
     bool done = false;
+    std::shared_ptr<const PathRanks> ranks;  // known before the rest
     std::shared_ptr<const ListIndexes> indexes;
+
+    void finish(std::shared_ptr<const ListIndexes> made) {
+        std::lock_guard lock(mutex);
+        indexes = std::move(made);
+        done = true;
+        doneChanged.notify_all();
+    }
 };
 
 BackgroundIndexes::~BackgroundIndexes() {
@@ -23,23 +32,40 @@ BackgroundIndexes::~BackgroundIndexes() {
         job_->cancel = true;
 }
 
-void BackgroundIndexes::start(std::shared_ptr<const PathList> list) {
+void BackgroundIndexes::start(std::shared_ptr<const PathList> list,
+                              std::shared_ptr<const PathRanks> ranks, RanksWorkedOut workedOut) {
     if (job_)
         job_->cancel = true;
     job_ = std::make_shared<Job>();
     job_->list = std::move(list);
+    job_->ranksGiven = ranks != nullptr;
+    job_->ranks = std::move(ranks);
     if (job_->list->empty()) {  // nothing to work out
-        job_->indexes = std::make_shared<const ListIndexes>();
+        job_->ranks = std::make_shared<const PathRanks>();
+        job_->indexes = std::make_shared<const ListIndexes>(ListIndexes{job_->ranks, {}});
         job_->done = true;
         return;
     }
-    std::thread([job = job_] {
+    std::thread([job = job_, workedOut = std::move(workedOut)] {
         runCallingThreadWhenIdle();
-        std::shared_ptr<const ListIndexes> indexes = indexList(*job->list, job->cancel);
-        std::lock_guard lock(job->mutex);
-        job->indexes = std::move(indexes);
-        job->done = true;
-        job->doneChanged.notify_all();
+        // The ranks first: every search with many results sorts by them.
+        std::shared_ptr<const PathRanks> ranks = job->ranks;
+        if (!ranks) {
+            std::optional<PathRanks> worked = rankPaths(*job->list, job->cancel);
+            if (!worked) {  // cancelled
+                job->finish(nullptr);
+                return;
+            }
+            ranks = std::make_shared<const PathRanks>(std::move(*worked));
+            std::lock_guard lock(job->mutex);
+            job->ranks = ranks;
+        }
+        auto indexes = std::make_shared<ListIndexes>();
+        indexes->ranks = ranks;
+        indexes->lastPartHashes = lastPartHashes(*job->list);
+        job->finish(std::move(indexes));
+        if (!job->ranksGiven && workedOut)
+            workedOut(*ranks);
     }).detach();
 }
 
@@ -48,6 +74,13 @@ std::shared_ptr<const ListIndexes> BackgroundIndexes::ready(const PathList& list
         return nullptr;
     std::lock_guard lock(job_->mutex);
     return job_->indexes;
+}
+
+std::shared_ptr<const PathRanks> BackgroundIndexes::ranks(const PathList& list) const {
+    if (!job_ || job_->list.get() != &list)
+        return nullptr;
+    std::lock_guard lock(job_->mutex);
+    return job_->ranks;
 }
 
 void BackgroundIndexes::wait() const {

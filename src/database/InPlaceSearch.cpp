@@ -55,6 +55,7 @@ public:
           term_(term),
           mode_(mode),
           drives_(drives),
+          run_(run),
           runOffset_(static_cast<std::size_t>(run.data() - term.data())),
           anchors_{anchorFor(0, run.front()), anchorFor(run.size() - 1, run.back())} {}
 

@@ -43,16 +43,24 @@ std::uint32_t foldedHash(std::string_view folded) {
     return hash;
 }
 
-std::shared_ptr<const ListIndexes> indexList(const PathList& list,
-                                             const std::atomic<bool>& cancel) {
-    auto indexes = std::make_shared<ListIndexes>();
-    indexes->lastPartHashes.resize(list.size());
+std::vector<std::uint32_t> lastPartHashes(const PathList& list) {
+    std::vector<std::uint32_t> hashes(list.size());
     for (std::size_t i = 0; i < list.size(); ++i)
-        indexes->lastPartHashes[i] = hashFolding(LastPathPart(list.path(i)));
-    std::optional<PathRanks> ranks = rankPaths(list, cancel);
-    if (!ranks)
-        return nullptr;
-    indexes->ranks = std::move(*ranks);
+        hashes[i] = hashFolding(LastPathPart(list.path(i)));
+    return hashes;
+}
+
+std::shared_ptr<const ListIndexes> indexList(const PathList& list, const std::atomic<bool>& cancel,
+                                             std::shared_ptr<const PathRanks> ranks) {
+    auto indexes = std::make_shared<ListIndexes>();
+    indexes->lastPartHashes = lastPartHashes(list);
+    if (!ranks) {
+        std::optional<PathRanks> worked = rankPaths(list, cancel);
+        if (!worked)
+            return nullptr;
+        ranks = std::make_shared<const PathRanks>(std::move(*worked));
+    }
+    indexes->ranks = std::move(ranks);
     return indexes;
 }
 

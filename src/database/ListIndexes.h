@@ -15,12 +15,17 @@ namespace zelkor {
 // a sort of integers, and a hash of every folded last part that answers the absolute mode
 // without a scan.
 struct ListIndexes {
-    PathRanks ranks;
+    std::shared_ptr<const PathRanks> ranks;
     std::vector<std::uint32_t> lastPartHashes;
 };
 
-// Builds them on the calling thread; gives nothing when `cancel` was set meanwhile.
-std::shared_ptr<const ListIndexes> indexList(const PathList& list, const std::atomic<bool>& cancel);
+// Builds them on the calling thread, with the ranks given when there are any; gives nothing
+// when `cancel` was set meanwhile.
+std::shared_ptr<const ListIndexes> indexList(const PathList& list, const std::atomic<bool>& cancel,
+                                             std::shared_ptr<const PathRanks> ranks = nullptr);
+
+// The hash of every path's folded last part.
+std::vector<std::uint32_t> lastPartHashes(const PathList& list);
 
 // The hash of a folded text, as lastPartHashes holds it for folded last parts.
 std::uint32_t foldedHash(std::string_view folded);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/ThreadPriority.h"
 
 namespace zelkor {
 
@@ -104,6 +107,29 @@ void runParts(std::size_t parts, const std::function<void(std::size_t)>& task) {
         return;
     }
     WorkerPool::instance().run(parts, task);
+}
+
+void runPartsWhenIdle(std::size_t parts, const std::function<void(std::size_t)>& task) {
+    std::vector<std::exception_ptr> errors(parts);
+    const auto runPart = [&](std::size_t part) {
+        try {
+            task(part);
+        } catch (...) {
+            errors[part] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t part = 1; part < parts; ++part) {
+        threads.emplace_back([&runPart, part] {
+            runCallingThreadWhenIdle();
+            runPart(part);
+        });
+    }
+    runPart(0);
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
 }
 
 }  // namespace zelkor

@@ -14,4 +14,9 @@ std::size_t partsFor(std::size_t items, std::size_t minimumPerPart);
 // hold it up at exit.
 void runParts(std::size_t parts, const std::function<void(std::size_t part)>& task);
 
+// The same for background work: the calling thread takes part 0 and every other part runs on
+// a thread of its own that runs only on otherwise idle processors, so the pool stays free for
+// what the user waits for. An exception thrown in a part is thrown again once all are done.
+void runPartsWhenIdle(std::size_t parts, const std::function<void(std::size_t part)>& task);
+
 }  // namespace zelkor

@@ -36,9 +36,9 @@ void radixSort(std::vector<std::uint32_t>& keys) {
 }
 
 // Sample sort: splitters from a sample cut the entries into one bucket per thread, and the
-// buckets are sorted side by side.
-template <class Less>
-void parallelSort(std::vector<std::uint32_t>& entries, const Less& less) {
+// buckets are sorted side by side; `run` runs the parts (runParts or runPartsWhenIdle).
+template <class Less, class Run>
+void parallelSort(std::vector<std::uint32_t>& entries, const Less& less, const Run& run) {
     const std::size_t n = entries.size();
     const std::size_t buckets = partsFor(n, 4096);
     if (buckets == 1) {
@@ -54,7 +54,7 @@ void parallelSort(std::vector<std::uint32_t>& entries, const Less& less) {
 
     std::vector<std::uint8_t> bucketOf(n);
     std::vector<std::vector<std::size_t>> counts(buckets, std::vector<std::size_t>(buckets, 0));
-    runParts(buckets, [&](std::size_t part) {
+    run(buckets, [&](std::size_t part) {
         for (std::size_t i = n * part / buckets; i < n * (part + 1) / buckets; ++i) {
             const auto b = std::upper_bound(splitters.begin(), splitters.end(), entries[i], less) -
                            splitters.begin();
@@ -75,11 +75,11 @@ void parallelSort(std::vector<std::uint32_t>& entries, const Less& less) {
     }
     bucketBegin[buckets] = n;
     std::vector<std::uint32_t> sorted(n);
-    runParts(buckets, [&](std::size_t part) {
+    run(buckets, [&](std::size_t part) {
         for (std::size_t i = n * part / buckets; i < n * (part + 1) / buckets; ++i)
             sorted[place[part][bucketOf[i]]++] = entries[i];
     });
-    runParts(buckets, [&](std::size_t b) {
+    run(buckets, [&](std::size_t b) {
         std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(bucketBegin[b]),
                   sorted.begin() + static_cast<std::ptrdiff_t>(bucketBegin[b + 1]), less);
     });
@@ -98,15 +98,17 @@ std::optional<PathRanks> rankPaths(const PathList& list, const std::atomic<bool>
     std::optional<PathRanks> ranks(std::in_place);
     ranks->byRank.resize(list.size());
     std::iota(ranks->byRank.begin(), ranks->byRank.end(), 0u);
-    std::uint32_t untilCheck = 0;
     try {
-        // A cancel stops the sort within a few thousand comparisons.
-        std::sort(ranks->byRank.begin(), ranks->byRank.end(),
-                  [&](std::uint32_t a, std::uint32_t b) {
-                      if (++untilCheck % 4096 == 0 && cancel.load(std::memory_order_relaxed))
-                          throw Cancelled{};
-                      return pathLess(list, a, b);
-                  });
+        // A cancel stops the sort within a few thousand comparisons on each thread.
+        parallelSort(
+            ranks->byRank,
+            [&](std::uint32_t a, std::uint32_t b) {
+                thread_local std::uint32_t untilCheck = 0;
+                if (++untilCheck % 4096 == 0 && cancel.load(std::memory_order_relaxed))
+                    throw Cancelled{};
+                return pathLess(list, a, b);
+            },
+            runPartsWhenIdle);
     } catch (const Cancelled&) {
         return std::nullopt;
     }
@@ -166,8 +168,9 @@ void sortByPath(std::vector<std::uint32_t>& entries, const PathList& list) {
     constexpr std::size_t kFoldFirst = 4096;
     const std::size_t n = entries.size();
     if (n < kFoldFirst) {
-        parallelSort(entries,
-                     [&](std::uint32_t a, std::uint32_t b) { return pathLess(list, a, b); });
+        parallelSort(
+            entries, [&](std::uint32_t a, std::uint32_t b) { return pathLess(list, a, b); },
+            runParts);
         return;
     }
     // The foldings, made side by side in parts: comparing them is comparing bytes.
@@ -189,14 +192,17 @@ void sortByPath(std::vector<std::uint32_t>& entries, const PathList& list) {
     });
     std::vector<std::uint32_t> order(n);
     std::iota(order.begin(), order.end(), 0u);
-    parallelSort(order, [&](std::uint32_t a, std::uint32_t b) {
-        if (const int c = keys[a].compare(keys[b]); c != 0)
-            return c < 0;
-        const std::uint32_t x = entries[a], y = entries[b];
-        if (const int c = list.path(x).compare(list.path(y)); c != 0)
-            return c < 0;
-        return x < y;
-    });
+    parallelSort(
+        order,
+        [&](std::uint32_t a, std::uint32_t b) {
+            if (const int c = keys[a].compare(keys[b]); c != 0)
+                return c < 0;
+            const std::uint32_t x = entries[a], y = entries[b];
+            if (const int c = list.path(x).compare(list.path(y)); c != 0)
+                return c < 0;
+            return x < y;
+        },
+        runParts);
     std::vector<std::uint32_t> sorted(n);
     for (std::size_t i = 0; i < n; ++i) sorted[i] = entries[order[i]];
     entries.swap(sorted);

@@ -20,8 +20,9 @@ struct PathRanks {
     std::vector<std::uint32_t> byRank;  // place -> list index
 };
 
-// Ranks every path of the list on the calling thread alone; gives nothing when `cancel` was
-// set meanwhile.
+// Ranks every path of the list in the background: on the calling thread and on threads that
+// run only on idle processors (see runPartsWhenIdle); gives nothing when `cancel` was set
+// meanwhile.
 std::optional<PathRanks> rankPaths(const PathList& list, const std::atomic<bool>& cancel);
 
 // The same on all hardware threads, for a process that waits for them.

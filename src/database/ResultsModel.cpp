@@ -30,6 +30,12 @@ int ResultsModel::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(entries_.size());
 }
 
+QModelIndex ResultsModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column != 0 || parent.isValid() || row >= rowCount())
+        return {};
+    return createIndex(row, column);
+}
+
 std::uint32_t ResultsModel::entryAt(int row) const {
     const auto r = static_cast<std::size_t>(row);
     if (r >= splitRow_)

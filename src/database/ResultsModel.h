@@ -32,6 +32,9 @@ public:
         : QAbstractListModel(parent), resetAtRuns_(resetAtRuns) {}
 
     int rowCount(const QModelIndex& parent = {}) const override;
+    // Without the base's two calls back for the counts: a list view asks for the index of
+    // every row when it lays the rows out.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     // The entry's path bytes (drive-letter form), for launching.

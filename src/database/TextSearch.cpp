@@ -8,6 +8,7 @@
 #include "database/DataFile.h"
 #include "database/InPlaceSearch.h"
 #include "database/PathParts.h"
+#include "database/RankCache.h"
 #include "database/SearchWindows.h"
 #include "platform/DriveService.h"
 #include "platform/Messages.h"
@@ -26,10 +27,25 @@ unsigned char upper(unsigned char c) {
 
 }  // namespace
 
+// A data file read on a thread of its own, into a copy of the list as it was.
+struct TextSearch::Loaded {
+    QString file;
+    std::shared_ptr<PathList> list;
+    bool wasEmpty = false;  // the list is then just the file's paths
+    DataFileStamp stamp;
+    std::optional<QString> error;
+    std::shared_ptr<const PathRanks> ranks;  // kept beside the file, when fresh
+};
+
 TextSearch::TextSearch(SearchServices services, SearchWindows& windows)
     : services_(services), windows_(windows) {
     UpdateDriveString();
     Clear();
+}
+
+TextSearch::~TextSearch() {
+    if (loader_.joinable())
+        loader_.join();
 }
 
 void TextSearch::Clear() {
@@ -38,11 +54,17 @@ void TextSearch::Clear() {
 }
 
 void TextSearch::setDirList(std::shared_ptr<const PathList> list) {
+    useList(std::move(list), nullptr, nullptr);
+}
+
+void TextSearch::useList(std::shared_ptr<const PathList> list,
+                         std::shared_ptr<const PathRanks> ranks,
+                         BackgroundIndexes::RanksWorkedOut workedOut) {
     dirList_ = std::move(list);
     unindexed_.reset();
     loadedStamp_ = {};
     if (!rankSource_)
-        indexes_.start(dirList_);
+        indexes_.start(dirList_, std::move(ranks), std::move(workedOut));
 }
 
 void TextSearch::answerOnce(RankSource& source) {
@@ -88,6 +110,10 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
     }
     if (Search_Mode != 0) {
         results_.keepLastPartsContaining(s);
+        return;
+    }
+    if (loading()) {
+        searchAskedWhileLoading_ = s;
         return;
     }
     TermList.clear();
@@ -147,8 +173,8 @@ void TextSearch::indexMappedFile() {
 void TextSearch::sortHits() {
     // Below this many, comparing the paths costs less than reading the ranks.
     constexpr std::size_t kManyHits = 16384;
-    if (const auto indexes = indexes_.ready(*dirList_)) {
-        sortByRank(hits_, indexes->ranks);
+    if (const auto ranks = indexes_.ranks(*dirList_)) {
+        sortByRank(hits_, *ranks);
         return;
     }
     if (rankSource_ && hits_.size() >= kManyHits) {
@@ -161,13 +187,7 @@ void TextSearch::sortHits() {
 }
 
 void TextSearch::LoadData() {
-    if (datafile_.isEmpty()) {
-        services_.messages.show(
-            QStringLiteral("LoadData: A Directory Data File has not been specified."));
-        return;
-    }
-    // A directory in the file's place is no data file; writing the new one then fails.
-    if (const QFileInfo file(datafile_); file.exists() && !file.isDir()) {
+    loadData([this] {
         // A one-shot process maps the file, and indexes its lines only for a search that
         // needs them all.
         if (rankSource_ && dirList_->empty()) {
@@ -182,6 +202,65 @@ void TextSearch::LoadData() {
             }
         }
         readIntoList();
+    });
+}
+
+void TextSearch::LoadDataInBackground() {
+    loadData([this] {
+        auto loaded = std::make_unique<Loaded>();
+        loaded->file = datafile_;
+        loaded->wasEmpty = dirList_->empty();
+        loaded->list = std::make_shared<PathList>(*dirList_);
+        loader_ = std::thread([this, &loaded = *loaded] {
+            loaded.error = readDataFile(loaded.file, *loaded.list, &loaded.stamp);
+            if (!loaded.error && loaded.wasEmpty) {
+                if (auto ranks = readRankCache(loaded.file, loaded.stamp, loaded.list->size()))
+                    loaded.ranks = std::make_shared<const PathRanks>(std::move(*ranks));
+            }
+            QMetaObject::invokeMethod(
+                &loaderDone_, [this] { waitForLoad(); }, Qt::QueuedConnection);
+        });
+        loaded_ = std::move(loaded);
+    });
+}
+
+void TextSearch::waitForLoad() {
+    if (!loader_.joinable())
+        return;
+    loader_.join();
+    const std::unique_ptr<Loaded> loaded = std::move(loaded_);
+    const std::optional<QString> asked = std::exchange(searchAskedWhileLoading_, std::nullopt);
+    if (takeIn(*loaded) && asked)
+        Find(*asked, 0);
+}
+
+bool TextSearch::takeIn(Loaded& loaded) {
+    if (loaded.error) {
+        failToLoad(*loaded.error);
+        return false;
+    }
+    BackgroundIndexes::RanksWorkedOut keepRanks;
+    if (loaded.wasEmpty && !loaded.ranks) {
+        // Kept for the next start, or for zelkor-find; silently left out where it cannot be.
+        keepRanks = [file = loaded.file, stamp = loaded.stamp](const PathRanks& ranks) {
+            writeRankCache(file, stamp, ranks);
+        };
+    }
+    useList(std::move(loaded.list), std::move(loaded.ranks), std::move(keepRanks));
+    if (loaded.wasEmpty)
+        loadedStamp_ = loaded.stamp;
+    return true;
+}
+
+void TextSearch::loadData(const std::function<void()>& readFile) {
+    if (datafile_.isEmpty()) {
+        services_.messages.show(
+            QStringLiteral("LoadData: A Directory Data File has not been specified."));
+        return;
+    }
+    // A directory in the file's place is no data file; writing the new one then fails.
+    if (const QFileInfo file(datafile_); file.exists() && !file.isDir()) {
+        readFile();
         return;
     }
     if (services_.settings.selectedDrives().isEmpty()) {
@@ -218,6 +297,7 @@ void TextSearch::failToLoad(const QString& error) {
 }
 
 void TextSearch::WriteData() {
+    waitForLoad();
     if (datafile_.isEmpty()) {
         services_.messages.show(QStringLiteral("WriteData: Data file not specified"));
     } else if (const auto error = writeDataFile(datafile_, *dirList_)) {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <thread>
 
 #include "database/BackgroundIndexes.h"
 #include "database/DataFile.h"
@@ -46,6 +50,7 @@ public:
 class TextSearch : public RebuildTarget {
 public:
     TextSearch(SearchServices services, SearchWindows& windows);
+    ~TextSearch() override;
 
     void Clear() override;
     const QString& cname() const { return cname_; }
@@ -56,6 +61,13 @@ public:
     const QByteArray& DriveString() const { return driveString_; }
     void Find(const QString& s, int Search_Mode);
     void LoadData();
+    // The same, with the data file read on a thread of its own while the user-interface thread
+    // keeps running events. Its paths become the directory list on that thread once read, and a
+    // search asked for meanwhile is answered then; whatever else needs the list waits for it.
+    void LoadDataInBackground();
+    // Blocks until a load begun in the background is over and has been taken in.
+    void waitForLoad();
+    bool loading() const { return loader_.joinable(); }
     // Returns when the rebuild is over; events keep running meanwhile (see DirectoryRebuild).
     void UpdateAll(const QString& drives);
     void UpdateDriveString();
@@ -86,6 +98,13 @@ public:
     std::uint64_t DirsLogged() const;
 
 private:
+    struct Loaded;
+    // LoadData up to the reading of an existing file, which `readFile` does.
+    void loadData(const std::function<void()>& readFile);
+    // Makes what was read the directory list, or reports why it could not be read (false).
+    bool takeIn(Loaded& loaded);
+    void useList(std::shared_ptr<const PathList> list, std::shared_ptr<const PathRanks> ranks,
+                 BackgroundIndexes::RanksWorkedOut workedOut);
     bool SearchTerm(const QString& term);
     // The paths found and sorted (into hits_) without indexing the mapped file; nothing when
     // the search needs the whole list.
@@ -111,6 +130,11 @@ private:
     std::vector<std::uint32_t> hits_;          // of the search under way
     ResultsModel results_;
     std::unique_ptr<DirectoryRebuild> rebuild_;  // made on first use
+    // While a load runs in the background: what it reads into, and the search asked for.
+    std::thread loader_;
+    std::unique_ptr<Loaded> loaded_;
+    std::optional<QString> searchAskedWhileLoading_;
+    QObject loaderDone_;  // where the loader's word that it is over arrives
     DirectoryRebuild& rebuild();
 };
 

@@ -14,6 +14,7 @@ DirectoryRebuild& TextSearch::rebuild() {
 }
 
 void TextSearch::UpdateAll(const QString& drives) {
+    waitForLoad();  // the rebuild keeps the paths of absent drives from the list
     rebuild().UpdateAll(drives);
 }
 

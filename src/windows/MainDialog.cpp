@@ -172,8 +172,11 @@ bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainDialog::event(QEvent* event) {
-    // The results window is placed against the bar's recorded position: keep it true.
-    if (event->type() == QEvent::Move && !syncingPosition_) {
+    // The results window is placed against the bar's recorded position: keep it true. An
+    // activation comes once the window manager has framed and placed the bar, also where Qt
+    // recorded it while the frame was still being made.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::WindowActivate) &&
+        !syncingPosition_) {
         syncingPosition_ = true;
         syncRecordedPosition(*this);
         syncingPosition_ = false;

@@ -20,6 +20,7 @@
 #include "ScriptedFileChooser.h"
 #include "ScriptedMessages.h"
 #include "app/AppContext.h"
+#include "database/TextSearch.h"
 #include "platform/InstanceLock.h"
 #include "windows/MainDialog.h"
 #include "windows/PropertiesDialog.h"
@@ -48,7 +49,9 @@ struct Program {
     }
     // The user at the Properties dialog: each time it is shown modally, propertiesUser acts
     // on it (by default Cancel).
-    void start(const QString& argumentText = {}) {
+    // Returns once the data file is loaded, unless told not to wait for it.
+    enum class Load { Awaited, Running };
+    void start(const QString& argumentText = {}, Load load = Load::Awaited) {
         app = std::make_unique<AppContext>(PlatformServices{
             drives, messages, process, lock, starter, screen, files, tray, popups, channel});
         QObject::connect(&user, &QTimer::timeout, [this] {
@@ -60,6 +63,8 @@ struct Program {
         });
         user.start(5);
         app->StartUp(argumentText);
+        if (load == Load::Awaited && app->Searcher())
+            app->Searcher()->waitForLoad();
     }
     QByteArray settingsFile() const {
         QFile file(folder() + QStringLiteral("/Zelkor!.ini"));

@@ -24,6 +24,8 @@ private slots:
     void secondInstanceEndsAfterItsMessage();
     void startUpLoadsAndShowsTheBarAtTheLowerRight();
     void searchAndOpenTheFirstMatch();
+    void aSearchAskedWhileLoadingIsAnsweredOnceLoaded_data();
+    void aSearchAskedWhileLoadingIsAnsweredOnceLoaded();
     void emptySearchOpensAnEmptyPath();
     void noSelectedDriveIsReportedAfterLoading_data();
     void noSelectedDriveIsReportedAfterLoading();
@@ -138,6 +140,46 @@ void MainBarStartupTest::searchAndOpenTheFirstMatch() {
     QCOMPARE(p.starter.commandLines(), std::vector<QByteArray>{"/opt/fm --new \"c:\\a\\zebra\""});
     QVERIFY(!p.app->findDialog()->isVisible());
     QVERIFY(p.bar().isVisible());
+}
+
+void MainBarStartupTest::aSearchAskedWhileLoadingIsAnsweredOnceLoaded_data() {
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("messages");
+
+    const QStringList zebras{"c:\\a\\zebra", "c:\\b\\Zebra2"};
+    QTest::newRow("found") << QStringList{"zebra"} << zebras << QStringList{};
+    QTest::newRow("not found") << QStringList{"gnu"} << QStringList{} << QStringList{"Not found"};
+    QTest::newRow("the last one asked") << QStringList{"gnu", "zebra"} << zebras << QStringList{};
+}
+
+void MainBarStartupTest::aSearchAskedWhileLoadingIsAnsweredOnceLoaded() {
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, messages);
+
+    Program p;
+    p.write("dir.dat", "\"c:\\b\\Zebra2\"\r\n\"c:\\a\\zebra\"\r\n\"c:\\a\\other\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
+    p.start({}, Program::Load::Running);
+    QVERIFY(p.bar().isVisible());
+    // The list is taken in by the event loop, which has not run yet.
+    for (const QString& term : asked) {
+        p.bar().SearchString().clear();
+        p.typeInBar(term);
+    }
+    QVERIFY(p.app->Searcher()->loading());
+    QVERIFY(!p.app->findDialog()->isVisible());
+    QVERIFY(p.messages.shown.empty());
+
+    QTRY_VERIFY(!p.app->Searcher()->loading());
+    QCOMPARE(p.app->Searcher()->DirList().size(), std::size_t(3));
+    QCOMPARE(p.messages.texts(), messages);
+    QCOMPARE(p.app->findDialog()->isVisible(), !rows.isEmpty());
+    ResultsModel& results = p.app->Searcher()->results();
+    QStringList shown;
+    for (int row = 0; row < results.rowCount(); ++row) shown << QString(results.pathAt(row));
+    QCOMPARE(shown, rows);
 }
 
 void MainBarStartupTest::missingDataFileIsBuiltOnYes() {

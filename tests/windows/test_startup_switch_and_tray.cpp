@@ -65,9 +65,11 @@ void StartupSwitchAndTrayTest::theSwitchHidesTheBarBeforeTheTrayIcon_data() {
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<bool>("barShown");
 
-    const QString add = QStringLiteral("add while starting=false, after 2 paths");
-    QTest::newRow("/S") << "/S" << true << QStringList{"F12 after 2 paths", add} << false;
-    QTest::newRow("/s") << "/s" << true << QStringList{"F12 after 2 paths", add} << false;
+    // Without "/S" the bar and the tray icon come while the list is still loading.
+    const QString addLoaded = QStringLiteral("add while starting=false, after 2 paths");
+    const QString add = QStringLiteral("add while starting=false, after 0 paths");
+    QTest::newRow("/S") << "/S" << true << QStringList{"F12 after 2 paths", addLoaded} << false;
+    QTest::newRow("/s") << "/s" << true << QStringList{"F12 after 2 paths", addLoaded} << false;
     QTest::newRow("/S, no tray icon") << "/S" << false << QStringList{"F12 after 2 paths"} << false;
     QTest::newRow("no switch") << "" << true << QStringList{add} << true;
     QTest::newRow("/S x") << "/S x" << true << QStringList{add} << true;

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# bench/gui-road.sh [WORKDIR]
+# The road a user takes, on a real X server (Xvfb with openbox): the program starts on a
+# synthetic list, the search bar shows, a term is typed into it with real key events (xdotool,
+# through XTest) and Enter pressed, and the results window paints its first rows. Each run is
+# a fresh process of bench/gui_road, the program's own start-up with its event delivery timed
+# (see gui_road.cpp): the moments are the paint events themselves, never a sleep. Prints, per
+# mode and term, the median time from Enter until the rows are painted and from the exec until
+# the bar is painted, each as a ratio to its target, then where the time goes; the events that
+# took longest are in WORKDIR/events-MODE-TERM.txt.
+# Env: LIST_N (1000000), RUNS (5), BUILD_DIR (build), BENCH_DATA (the folder of make-list.sh;
+# default ../shared/bench of the main repository), TERMS (e data), MODES (settled at-once;
+# cold and unranked as well, see run_once), PERF=1 (each run under
+# `perf record --call-graph dwarf`, into WORKDIR/perf-MODE-TERM-RUN.data).
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-/tmp/zelkor-gui-road}
+list_n=${LIST_N:-1000000}
+runs=${RUNS:-5}
+build=${BUILD_DIR:-build}
+[[ $build = /* ]] || build=$repo/$build
+read -ra terms <<<"${TERMS:-e data}"
+read -ra modes <<<"${MODES:-settled at-once}"
+
+source "$repo/bench/common.sh"
+generators=$(find_generators make-list.sh)
+
+missing=()
+command -v Xvfb >/dev/null || missing+=(xvfb)
+command -v openbox >/dev/null || missing+=(openbox)
+command -v xdotool >/dev/null || missing+=(xdotool)
+command -v xprop >/dev/null || missing+=(x11-utils)
+install_packages "${missing[@]}"
+
+harness=$build/bench/gui_road
+[ -x "$harness" ] || BUILD_DIR=$build "$repo/scripts/build.sh" >/dev/null
+
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+list=$out/list-$list_n.dat
+[ -f "$list" ] || "$generators/make-list.sh" "$list_n" -o "$list"
+
+# A display, a window manager and a program folder of their own; "/" is drive c, the drive of
+# every path in the list.
+source "$repo/tests/e2e/lib.sh"
+ln -s "$list" "$program_folder/dir.dat"
+printf '[Config]\r\nDrives=c\r\n' >"$program_folder/Zelkor!.ini"
+printf '[Drives]\r\nc=/\r\n' >"$program_folder/drives.ini"
+start_display
+start_window_manager
+
+# run_once MODE TERM: one start, the term typed and Enter; appends the harness's line to
+# road.txt. MODE settled: typing waits until the list's indexes are ready, as for a program
+# started at login; at-once: typing starts as soon as the bar is painted; cold: the same with
+# the list's file dropped from the page cache first (that file only), so that the keys arrive
+# while it loads; unranked: at once, without the ranks kept beside the data file (the first
+# start on a new data file), so that the results are sorted by comparing their paths.
+run_once() {
+    local line window events=$out/events-$1-$2.txt settled=0
+    [ "$1" = settled ] && settled=1
+    [ "$1" = cold ] && dd if="$list" iflag=nocache count=0 status=none
+    [ "$1" = unranked ] && rm -f "$program_folder/dir.dat.ranks"
+    local wrap=()
+    [ -n "${PERF:-}" ] && wrap=(perf record -q --call-graph dwarf,32768 -F 4000 -o "$out/perf-$1-$2-$run.data" --)
+    coproc ROAD {
+        ZELKOR_BENCH_SETTLED=$settled ZELKOR_BENCH_T0=$EPOCHREALTIME exec "${wrap[@]}" "$harness" \
+            2>>"$events"
+    }
+    local pid=$ROAD_PID in=${ROAD[0]}
+    track "$pid"
+    read -r -t 60 -u "$in" line || fail "no ready line from $harness"
+    window=${line#ready }
+    xdotool mousemove --window "$window" 10 5 click 1
+    bar_focused() { [ "$(xdotool getwindowfocus)" = "$window" ]; }
+    wait_for 15 bar_focused || fail "the search bar did not take the focus"
+    echo "--- run" >>"$events"
+    xdotool type --delay 20 "$2"
+    xdotool key Return
+    read -r -t 60 -u "$in" line || fail "no road line from $harness"
+    echo "mode=$1 term=$2 ${line#road }" >>"$out/road.txt"
+    wait "$pid" || true
+}
+
+rm -f "$out"/road.txt "$out"/events-*.txt
+for ((run = 0; run < runs; run++)); do
+    for mode in "${modes[@]}"; do
+        for term in "${terms[@]}"; do run_once "$mode" "$term"; done
+    done
+done
+
+python3 - "$out/road.txt" "$list_n" <<'EOF' | tee "$out/summary.txt"
+import statistics, sys
+
+rows = []
+for line in open(sys.argv[1]):
+    rows.append({k: (v if k in ("mode", "term") else float(v))
+                 for k, v in (field.split("=") for field in line.split())})
+med = statistics.median
+groups = list(dict.fromkeys((r["mode"], r["term"]) for r in rows))
+targets = {"e": 200, "data": 100}  # ms, Enter until the rows are painted
+bar_target = 150  # ms, exec until the bar is painted
+
+def spread(xs):
+    return "%7.1f (%.1f-%.1f)" % (med(xs), min(xs), max(xs))
+
+def ratio(x, target):
+    return "%.2fx" % (x / target) if target else "-"
+
+print("GUI road on %d paths, %d runs each: median ms (min-max), ratio = median / target." %
+      (int(sys.argv[2]), len(rows) // len(groups)))
+print("settled: typed once the list and its indexes were ready; at-once: typed as soon as the")
+print("bar was painted (a search asked for while the list loads is answered once it is in);")
+print("cold: the same with the list's file out of the page cache; unranked: at once without the")
+print("ranks kept beside the data file.")
+print()
+print("%-8s %-9s %8s %24s %7s %7s %20s" %
+      ("mode", "term", "rows", "Enter to rows painted", "target", "ratio", "list in after Enter"))
+for mode, term in groups:
+    rs = [r for r in rows if (r["mode"], r["term"]) == (mode, term)]
+    total = [r["synced"] for r in rs]
+    waits = [max(0.0, r["loaded_after_enter"]) for r in rs]
+    print("%-8s %-9s %8d %24s %7s %7s %20.1f" %
+          (mode, term, rs[0]["rows"], spread(total), targets.get(term, "-"),
+           ratio(med(total), targets.get(term)), med(waits)))
+bar = [r["bar_painted"] for r in rows]
+print("%-27s %24s %7d %7s" % ("exec to bar painted", spread(bar), bar_target,
+                              ratio(med(bar), bar_target)))
+print()
+print("Where the time goes, median ms: the wait for the list, then from the search on.")
+phases = [("list wait", None, "loaded_after_enter"), ("search+sort", "from", "searched"),
+          ("reset", "searched", "reset"), ("show+select", "reset", "answered"),
+          ("to expose", "answered", "exposed"), ("to paint", "exposed", "paint_begin"),
+          ("paint", "paint_begin", "painted"), ("to server", "painted", "synced")]
+print("%-8s %-9s" % ("mode", "term") + "".join("%12s" % p[0] for p in phases) +
+      "%13s" % "page faults")
+for mode, term in groups:
+    rs = [r for r in rows if (r["mode"], r["term"]) == (mode, term)]
+    for r in rs:
+        r["from"] = max(0.0, r["loaded_after_enter"])
+    line = "%-8s %-9s" % (mode, term)
+    for _, a, b in phases:
+        line += "%12.1f" % med([max(0.0, r[b] - (r[a] if a else 0)) for r in rs])
+    print(line + "%13d" % med([r["faults"] for r in rs]))
+
+print()
+print("Start-up, all %d starts, median ms (min-max) after the exec" % len(rows))
+marks = [("main entered", "main"), ("application made", "app"),
+         ("start-up begins", "startup_begin"), ("start-up done", "startup_end"),
+         ("bar exposed (mapped by the WM)", "bar_exposed"), ("bar painted", "bar_painted"),
+         ("list taken in", "loaded")]
+for name, key in marks:
+    xs = [r[key] for r in rows]
+    print("  %-32s %s" % (name, spread(xs)))
+early = [r["key_latency"] for r in rows if r["mode"] != "settled" and r["loaded_after_enter"] > 0]
+if early:
+    print("  %-32s %s" % ("letter typed to painted (loading)", spread(early)))
+EOF

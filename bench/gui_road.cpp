@@ -1,0 +1,232 @@
+// The program's own start-up on a real X server, with its event delivery timed: run by
+// bench/gui-road.sh, which sets ZELKOR_BENCH_T0 to the wall-clock time (seconds) at the exec,
+// waits for the line "ready WINDOW", types into the bar with real key events and presses Enter.
+// The paint events cannot be seen from outside the process, hence a harness around the same
+// start-up as the program's main (DesktopProgram); it adds nothing to what the program does.
+//
+// Stdout: "ready WINDOW" once the bar is painted (with ZELKOR_BENCH_SETTLED=1, once the
+// list is in and its indexes are ready as well), then one line "road NAME=MS ..." when the
+// results window has painted its rows: start-up marks in ms after ZELKOR_BENCH_T0, road marks
+// in ms after the Enter key reached the bar (the list taken in among them: negative when it
+// was in before), and the longest from a letter typed until the bar painted it. "Painted" is the
+// end of the event whose handling painted the widget and flushed it to the window, followed by a
+// round trip to the X server, so that the server has the pixels. Stderr: every top-level event of
+// the road that took 0.5 ms or more, in order.
+#include <sys/resource.h>
+#include <xcb/xcb.h>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/DesktopProgram.h"
+#include "database/TextSearch.h"
+#include "platform/desktop/DisplayPlatform.h"
+#include "windows/FindDialog.h"
+#include "windows/MainDialog.h"
+
+namespace {
+
+using namespace zelkor;
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+double nowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Waits until the X server has handled every request sent so far.
+void syncWithServer() {
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* connection = x11->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+}
+
+bool within(const QObject* object, const QObject* top) {
+    for (; object; object = object->parent())
+        if (object == top)
+            return true;
+    return false;
+}
+
+// Wall-clock moments in ms; 0 until they happen.
+struct Marks {
+    double t0 = 0, main = 0, app = 0, startUpBegin = 0, startUpEnd = 0;
+    double barExposed = 0, barPainted = 0, loaded = 0;
+    double typed = 0;       // the last letter typed into the bar, until the bar has painted it
+    double keyLatency = 0;  // the longest from a letter typed to the bar painted with it
+    double key = 0, searched = 0, reset = 0, answered = 0, shown = 0, exposed = 0;
+    double paintBegin = 0, painted = 0, synced = 0;
+    long faultsAtKey = 0, faultsAtPaint = 0;  // minor page faults of the process
+};
+
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    Marks marks;
+
+    void watch(DesktopProgram& program) { program_ = &program; }
+
+    // After the start-up, which made the results window and its view.
+    void watchResults() {
+        const QAbstractItemModel& model = *results().model();
+        connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            if (marks.key && !marks.searched)
+                marks.searched = nowMs();
+        });
+        // Connected after the view's own reset handling, so it marks its end.
+        connect(&model, &QAbstractItemModel::modelReset, this, [this] {
+            if (marks.key && !marks.reset)
+                marks.reset = nowMs();
+        });
+    }
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!program_ || !program_->context().findDialog())
+            return QApplication::notify(receiver, event);
+        const MainDialog& bar = *program_->context().mainDialog();
+        const FindDialog& dialog = *program_->context().findDialog();
+        const QEvent::Type type = event->type();
+        const bool outermost = depth_ == 0;
+        const double begin = nowMs();
+        Marks& m = marks;
+
+        if (type == QEvent::Expose && receiver == bar.windowHandle() && !m.barExposed)
+            m.barExposed = begin;
+        if (type == QEvent::KeyPress && receiver == &bar.SearchString() && !m.key) {
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return) {
+                m.key = begin;
+                m.faultsAtKey = minorFaults();
+            } else {
+                m.typed = begin;
+            }
+        }
+        if (m.key && type == QEvent::Show && receiver == &dialog && !m.shown)
+            m.shown = begin;
+        if (m.key && type == QEvent::Expose && receiver == dialog.windowHandle() && !m.exposed)
+            m.exposed = begin;
+        const bool rowsPaint = m.key && !m.painted && type == QEvent::Paint &&
+                               receiver == results().viewport() && rowsLaidOut();
+        if (rowsPaint)
+            m.paintBegin = begin;
+
+        const bool loadingBefore = !m.loaded && program_->context().Searcher()->loading();
+        ++depth_;
+        const bool handled = QApplication::notify(receiver, event);
+        --depth_;
+        const double end = nowMs();
+
+        if (type == QEvent::Paint && m.barExposed && within(receiver, &bar))
+            barPaintSeen_ = true;
+        if (type == QEvent::Paint && m.typed && receiver == &bar.SearchString()) {
+            m.keyLatency = std::max(m.keyLatency, end - m.typed);
+            m.typed = 0;
+        }
+        // The list is taken in by an event of its own, which begins when the loader is done.
+        if (loadingBefore && !program_->context().Searcher()->loading())
+            m.loaded = begin;
+        if (rowsPaint) {
+            m.painted = end;
+            m.faultsAtPaint = minorFaults();
+        }
+        if (outermost)
+            outermostDone(receiver, event, begin, end);
+        return handled;
+    }
+
+private:
+    // The view finds a row where a paint begins to draw: the rows are laid out.
+    bool rowsLaidOut() const { return results().indexAt(QPoint(1, 1)).isValid(); }
+
+    QListView& results() const {
+        return *program_->context().findDialog()->findChild<QListView*>(QStringLiteral("FindBox"));
+    }
+
+    void outermostDone(QObject* receiver, QEvent* event, double begin, double end) {
+        Marks& m = marks;
+        if (m.key && !m.synced && end - begin >= 0.5) {
+            std::fprintf(stderr, "%9.2f %8.2f ms  %-14s %s %s\n", begin - m.key, end - begin,
+                         qPrintable(QVariant::fromValue(event->type()).toString()),
+                         receiver->metaObject()->className(), qPrintable(receiver->objectName()));
+        }
+        if (m.reset && !m.answered)
+            m.answered = end;
+        if (barPaintSeen_ && !m.barPainted) {
+            syncWithServer();
+            m.barPainted = nowMs();
+            QTimer::singleShot(0, this, [this] { announceReady(); });
+        }
+        if (m.painted && !m.synced) {
+            syncWithServer();
+            m.synced = nowMs();
+            QTimer::singleShot(0, this, [this] { report(); });
+        }
+    }
+
+    void announceReady() {
+        // A user who starts the program at login types long after the list has settled.
+        if (qEnvironmentVariableIntValue("ZELKOR_BENCH_SETTLED")) {
+            program_->context().Searcher()->waitForLoad();
+            program_->context().Searcher()->waitForIndexes();
+        }
+        std::printf("ready %llu\n",
+                    static_cast<unsigned long long>(program_->context().mainDialog()->winId()));
+        std::fflush(stdout);
+    }
+
+    void report() {
+        const Marks& m = marks;
+        const auto start = [&m](double t) { return t ? t - m.t0 : -1; };
+        const auto road = [&m](double t) { return t ? t - m.key : -1; };
+        std::printf(
+            "road rows=%d faults=%ld main=%.2f app=%.2f startup_begin=%.2f startup_end=%.2f "
+            "bar_exposed=%.2f bar_painted=%.2f loaded=%.2f key_latency=%.2f "
+            "loaded_after_enter=%.2f searched=%.2f reset=%.2f answered=%.2f "
+            "shown=%.2f exposed=%.2f paint_begin=%.2f painted=%.2f synced=%.2f\n",
+            results().model()->rowCount(), m.faultsAtPaint - m.faultsAtKey, start(m.main),
+            start(m.app), start(m.startUpBegin), start(m.startUpEnd), start(m.barExposed),
+            start(m.barPainted), start(m.loaded), m.keyLatency, m.loaded - m.key, road(m.searched),
+            road(m.reset), road(m.answered), road(m.shown), road(m.exposed), road(m.paintBegin),
+            road(m.painted), road(m.synced));
+        std::fflush(stdout);
+        exit(0);
+    }
+
+    DesktopProgram* program_ = nullptr;
+    int depth_ = 0;
+    bool barPaintSeen_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double mainEntered = nowMs();
+    preferXWaylandOnWayland(argc, argv);
+    TimedApplication app(argc, argv);
+    Marks& m = app.marks;
+    m.t0 = qEnvironmentVariable("ZELKOR_BENCH_T0").toDouble() * 1e3;
+    m.main = mainEntered;
+    m.app = nowMs();
+    DesktopProgram program;
+    app.watch(program);
+    m.startUpBegin = nowMs();
+    program.StartUp();
+    m.startUpEnd = nowMs();
+    app.watchResults();
+    return app.exec();
+}
