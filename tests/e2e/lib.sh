@@ -66,9 +66,10 @@ visible_window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head
 window_count_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
 has_windows() { (($(window_count_of "$1") >= $2)); }
 
-# Its own program folder and runtime folder.
+# Its own program folder, runtime folder, and data and cache folders for whatever else writes.
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_CONFIG_HOME/zelkor" "$XDG_RUNTIME_DIR"
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$XDG_CONFIG_HOME/zelkor" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 program_folder="$XDG_CONFIG_HOME/zelkor"
 
