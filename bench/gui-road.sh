@@ -46,6 +46,10 @@ source "$repo/tests/e2e/lib.sh"
 ln -s "$list" "$program_folder/dir.dat"
 printf '[Config]\r\nDrives=c\r\n' >"$program_folder/Zelkor!.ini"
 printf '[Drives]\r\nc=/\r\n' >"$program_folder/drives.ini"
+# The ranks beside the data file, as zelkor-find leaves them; the program reads them.
+ranks=$program_folder/dir.dat.ranks
+"$build/src/zelkor-find" --data "$program_folder/dir.dat" e >/dev/null
+[ -f "$ranks" ] || fail "zelkor-find left no ranks beside the data file"
 start_display
 start_window_manager
 
@@ -53,13 +57,14 @@ start_window_manager
 # road.txt. MODE settled: typing waits until the list's indexes are ready, as for a program
 # started at login; at-once: typing starts as soon as the bar is painted; cold: the same with
 # the list's file dropped from the page cache first (that file only), so that the keys arrive
-# while it loads; unranked: at once, without the ranks kept beside the data file (the first
-# start on a new data file), so that the results are sorted by comparing their paths.
+# while it loads; unranked: at once, without the ranks zelkor-find keeps beside the data file
+# (a data file it has not searched), so that the results are sorted by comparing their paths
+# unless the program has worked out the ranks by then.
 run_once() {
     local line window events=$out/events-$1-$2.txt settled=0
     [ "$1" = settled ] && settled=1
     [ "$1" = cold ] && dd if="$list" iflag=nocache count=0 status=none
-    [ "$1" = unranked ] && rm -f "$program_folder/dir.dat.ranks"
+    [ "$1" = unranked ] && mv "$ranks" "$ranks.aside"
     local wrap=()
     [ -n "${PERF:-}" ] && wrap=(perf record -q --call-graph dwarf,32768 -F 4000 -o "$out/perf-$1-$2-$run.data" --)
     coproc ROAD {
@@ -79,6 +84,7 @@ run_once() {
     read -r -t 60 -u "$in" line || fail "no road line from $harness"
     echo "mode=$1 term=$2 ${line#road }" >>"$out/road.txt"
     wait "$pid" || true
+    [ ! -f "$ranks.aside" ] || mv "$ranks.aside" "$ranks"
 }
 
 rm -f "$out"/road.txt "$out"/events-*.txt
@@ -110,8 +116,8 @@ print("GUI road on %d paths, %d runs each: median ms (min-max), ratio = median /
       (int(sys.argv[2]), len(rows) // len(groups)))
 print("settled: typed once the list and its indexes were ready; at-once: typed as soon as the")
 print("bar was painted (a search asked for while the list loads is answered once it is in);")
-print("cold: the same with the list's file out of the page cache; unranked: at once without the")
-print("ranks kept beside the data file.")
+print("at-once and cold with the ranks zelkor-find keeps beside the data file; unranked: at once")
+print("without them. cold: the list's file out of the page cache.")
 print()
 print("%-8s %-9s %8s %24s %7s %7s %20s" %
       ("mode", "term", "rows", "Enter to rows painted", "target", "ratio", "list in after Enter"))

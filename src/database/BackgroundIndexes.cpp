@@ -11,7 +11,6 @@ namespace zelkor {
 
 struct BackgroundIndexes::Job {
     std::shared_ptr<const PathList> list;  // kept alive so that its address stays unique
-    bool ranksGiven = false;
     std::atomic<bool> cancel{false};
     mutable std::mutex mutex;
     mutable std::condition_variable doneChanged;
@@ -33,12 +32,11 @@ BackgroundIndexes::~BackgroundIndexes() {
 }
 
 void BackgroundIndexes::start(std::shared_ptr<const PathList> list,
-                              std::shared_ptr<const PathRanks> ranks, RanksWorkedOut workedOut) {
+                              std::shared_ptr<const PathRanks> ranks) {
     if (job_)
         job_->cancel = true;
     job_ = std::make_shared<Job>();
     job_->list = std::move(list);
-    job_->ranksGiven = ranks != nullptr;
     job_->ranks = std::move(ranks);
     if (job_->list->empty()) {  // nothing to work out
         job_->ranks = std::make_shared<const PathRanks>();
@@ -46,7 +44,7 @@ void BackgroundIndexes::start(std::shared_ptr<const PathList> list,
         job_->done = true;
         return;
     }
-    std::thread([job = job_, workedOut = std::move(workedOut)] {
+    std::thread([job = job_] {
         runCallingThreadWhenIdle();
         // The ranks first: every search with many results sorts by them.
         std::shared_ptr<const PathRanks> ranks = job->ranks;
@@ -64,8 +62,6 @@ void BackgroundIndexes::start(std::shared_ptr<const PathList> list,
         indexes->ranks = ranks;
         indexes->lastPartHashes = lastPartHashes(*job->list);
         job->finish(std::move(indexes));
-        if (!job->ranksGiven && workedOut)
-            workedOut(*ranks);
     }).detach();
 }
 

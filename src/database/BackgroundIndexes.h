@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "database/ListIndexes.h"
@@ -12,9 +11,6 @@ namespace zelkor {
 // so a one-shot process exits at once; a new start cancels the previous one.
 class BackgroundIndexes {
 public:
-    // Told the ranks once they are worked out, on the indexes' thread.
-    using RanksWorkedOut = std::function<void(const PathRanks&)>;
-
     BackgroundIndexes() = default;
     BackgroundIndexes(const BackgroundIndexes&) = delete;
     BackgroundIndexes& operator=(const BackgroundIndexes&) = delete;
@@ -22,8 +18,7 @@ public:
 
     // `ranks`, when known already, are used at once and not worked out again.
     void start(std::shared_ptr<const PathList> list,
-               std::shared_ptr<const PathRanks> ranks = nullptr,
-               RanksWorkedOut workedOut = nullptr);
+               std::shared_ptr<const PathRanks> ranks = nullptr);
     // The indexes of `list` when they are ready, else nothing; never blocks.
     std::shared_ptr<const ListIndexes> ready(const PathList& list) const;
     // The ranks of `list` when they are known, also before the rest of the indexes; never

@@ -26,9 +26,10 @@ bool matchesAt(const char* bytes, std::size_t p, const Anchor& a) {
 
 std::size_t scalarCandidate(const char* bytes, std::size_t from, std::size_t to,
                             std::size_t readable, const Anchors& anchors) {
-    const std::size_t reach = std::max(anchors.first.at, anchors.second.at);
+    const std::size_t reach = std::max({anchors.first.at, anchors.second.at, anchors.third.at});
     for (std::size_t p = from; p < to && p + reach < readable; ++p)
-        if (matchesAt(bytes, p, anchors.first) && matchesAt(bytes, p, anchors.second))
+        if (matchesAt(bytes, p, anchors.first) && matchesAt(bytes, p, anchors.second) &&
+            matchesAt(bytes, p, anchors.third))
             return p;
     return to;
 }
@@ -43,13 +44,19 @@ __attribute__((target("avx2"))) std::size_t avx2Candidate(const char* bytes, std
     const __m256i aMask = _mm256_set1_epi8(static_cast<char>(a.mask));
     const __m256i bValue = _mm256_set1_epi8(static_cast<char>(b.value));
     const __m256i bMask = _mm256_set1_epi8(static_cast<char>(b.mask));
-    const std::size_t reach = std::max(a.at, b.at) + 32;
+    const Anchor& c = anchors.third;
+    const __m256i cValue = _mm256_set1_epi8(static_cast<char>(c.value));
+    const __m256i cMask = _mm256_set1_epi8(static_cast<char>(c.mask));
+    const std::size_t reach = std::max({a.at, b.at, c.at}) + 32;
     std::size_t p = from;
     for (; p < to && p + reach <= readable; p += 32) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p + a.at));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p + b.at));
-        const __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(x, aMask), aValue),
-                                             _mm256_cmpeq_epi8(_mm256_or_si256(y, bMask), bValue));
+        const __m256i z = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p + c.at));
+        const __m256i hit =
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(x, aMask), aValue),
+                                              _mm256_cmpeq_epi8(_mm256_or_si256(y, bMask), bValue)),
+                             _mm256_cmpeq_epi8(_mm256_or_si256(z, cMask), cValue));
         const unsigned bits = static_cast<unsigned>(_mm256_movemask_epi8(hit));
         if (bits != 0) {
             const std::size_t found = p + static_cast<std::size_t>(__builtin_ctz(bits));
@@ -105,7 +112,7 @@ __attribute__((target("avx2"))) std::size_t avx2Stop(const char* bytes, std::siz
 }
 #endif
 
-ByteMarks scalarMarks(const char* bytes, std::uint8_t highFrom) {
+ByteMarks scalarMarks(const char* bytes, std::span<const std::uint8_t> leads) {
     ByteMarks marks{};
     for (int i = 0; i < 64; ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
@@ -113,14 +120,14 @@ ByteMarks scalarMarks(const char* bytes, std::uint8_t highFrom) {
         marks.quotes |= c == '"' ? bit : 0;
         marks.lineFeeds |= c == '\n' ? bit : 0;
         marks.returns |= c == '\r' ? bit : 0;
-        marks.highs |= c >= highFrom ? bit : 0;
+        marks.leads |= std::find(leads.begin(), leads.end(), c) != leads.end() ? bit : 0;
     }
     return marks;
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) ByteMarks avx2Marks(const char* bytes, std::uint8_t highFrom) {
-    const __m256i floor = _mm256_set1_epi8(static_cast<char>(highFrom));
+__attribute__((target("avx2"))) ByteMarks avx2Marks(const char* bytes,
+                                                    std::span<const std::uint8_t> leads) {
     const __m256i quote = _mm256_set1_epi8('"');
     const __m256i lineFeed = _mm256_set1_epi8('\n');
     const __m256i ret = _mm256_set1_epi8('\r');
@@ -137,8 +144,11 @@ __attribute__((target("avx2"))) ByteMarks avx2Marks(const char* bytes, std::uint
         marks.returns |= std::uint64_t(static_cast<std::uint32_t>(
                              _mm256_movemask_epi8(_mm256_cmpeq_epi8(x, ret))))
                          << shift;
-        marks.highs |= std::uint64_t(static_cast<std::uint32_t>(
-                           _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(x, floor), x))))
+        __m256i lead = _mm256_setzero_si256();
+        for (std::uint8_t v : leads)
+            lead =
+                _mm256_or_si256(lead, _mm256_cmpeq_epi8(x, _mm256_set1_epi8(static_cast<char>(v))));
+        marks.leads |= std::uint64_t(static_cast<std::uint32_t>(_mm256_movemask_epi8(lead)))
                        << shift;
     }
     return marks;
@@ -176,12 +186,12 @@ std::size_t nextAnyOf(const char* bytes, std::size_t from, std::size_t to,
     return scalarAnyOf(bytes, from, to, values);
 }
 
-ByteMarks markBytes(const char* bytes, std::uint8_t highFrom) {
+ByteMarks markBytes(const char* bytes, std::span<const std::uint8_t> leads) {
 #if defined(__x86_64__)
     if (kHaveAvx2)
-        return avx2Marks(bytes, highFrom);
+        return avx2Marks(bytes, leads);
 #endif
-    return scalarMarks(bytes, highFrom);
+    return scalarMarks(bytes, leads);
 }
 
 std::size_t findStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,

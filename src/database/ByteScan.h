@@ -8,7 +8,7 @@ namespace zelkor {
 
 // Vectorised scans over raw bytes (AVX2 where the processor has it).
 
-// Two bytes that a match must hold at fixed distances from its start, tested on the raw
+// Three bytes that a match must hold at fixed distances from its start, tested on the raw
 // path bytes: a byte matches when (raw | mask) == value, so that the mask 0x20 lets an ASCII
 // letter match in either case and the mask 0 asks for the byte itself.
 struct Anchor {
@@ -20,6 +20,7 @@ struct Anchor {
 struct Anchors {
     Anchor first;
     Anchor second;
+    Anchor third;  // may repeat one of the others
 };
 
 // The first position p in [from, to) at which both anchors match, else `to`. Reads bytes
@@ -32,15 +33,15 @@ std::size_t nextCandidate(const char* bytes, std::size_t from, std::size_t to, s
 std::size_t findStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
                      char stop3, std::uint8_t highFrom, bool& high);
 
-// Where the 64 bytes from `bytes` hold a double quote, a LF, a CR, or a byte of `highFrom` or
-// more: bit i stands for byte i.
+// Where the 64 bytes from `bytes` hold a double quote, a LF, a CR, or one of `leads`: bit i
+// stands for byte i.
 struct ByteMarks {
     std::uint64_t quotes;
     std::uint64_t lineFeeds;
     std::uint64_t returns;
-    std::uint64_t highs;
+    std::uint64_t leads;
 };
-ByteMarks markBytes(const char* bytes, std::uint8_t highFrom);
+ByteMarks markBytes(const char* bytes, std::span<const std::uint8_t> leads);
 
 // The first position in [from, to) that holds one of `values` (1 to kMaxAnyOf of them), else
 // `to`. Reads nothing past `to`.

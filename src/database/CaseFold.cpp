@@ -3,6 +3,7 @@
 #include <QChar>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -67,9 +68,9 @@ FoldedChar encodeUtf8(char32_t cp) {
     return out;
 }
 
-// Simple case folding by blocks of 256 code points, built once from Qt's tables; blocks
-// without a folding share no storage. Never destroyed: detached threads may still use it
-// while the process exits.
+// Simple case folding by blocks of 256 code points, each made from Qt's tables when first
+// needed (a run meets few of them); blocks without a folding share no storage. Never
+// destroyed: detached threads may still use it while the process exits.
 class FoldTable {
 public:
     static const FoldTable& instance() {
@@ -78,11 +79,11 @@ public:
     }
 
     char32_t fold(char32_t cp) const {
-        const Block* block = cp < kCovered ? blocks_[cp >> 8].get() : nullptr;
+        const Block* block = blockOf(cp);
         return block ? block->folded[cp & 0xFF] : cp;
     }
     bool changesLayout(char32_t cp) const {
-        const Block* block = cp < kCovered ? blocks_[cp >> 8].get() : nullptr;
+        const Block* block = blockOf(cp);
         return block && block->changesLayout[cp & 0xFF];
     }
 
@@ -94,27 +95,42 @@ private:
         std::array<bool, 256> changesLayout;
     };
 
-    FoldTable() {
-        for (char32_t base = 0; base < kCovered; base += 256) {
-            std::unique_ptr<Block> block;
-            for (char32_t cp = base; cp < base + 256; ++cp) {
-                const char32_t folded = cp >= 0xD800 && cp <= 0xDFFF ? cp : QChar::toCaseFolded(cp);
-                if (folded == cp)
-                    continue;
-                if (!block) {
-                    block = std::make_unique<Block>();
-                    for (int i = 0; i < 256; ++i) block->folded[i] = base + i;
-                    block->changesLayout.fill(false);
-                }
-                block->folded[cp - base] = folded;
-                block->changesLayout[cp - base] =
-                    utf8Length(folded) != utf8Length(cp) || (cp >= 0x80 && folded < 0x80);
-            }
-            blocks_[base >> 8] = std::move(block);
-        }
+    const Block* blockOf(char32_t cp) const {
+        if (cp >= kCovered)
+            return nullptr;
+        const Block* block = blocks_[cp >> 8].load(std::memory_order_acquire);
+        if (!block)
+            block = made(cp >> 8);
+        return block == &kNoFolding ? nullptr : block;
     }
 
-    std::array<std::unique_ptr<Block>, kCovered / 256> blocks_;
+    // Threads that meet a new block at once each make it; the first one's stays.
+    const Block* made(char32_t index) const {
+        std::unique_ptr<Block> block;
+        const char32_t base = index << 8;
+        for (char32_t cp = base; cp < base + 256; ++cp) {
+            const char32_t folded = cp >= 0xD800 && cp <= 0xDFFF ? cp : QChar::toCaseFolded(cp);
+            if (folded == cp)
+                continue;
+            if (!block) {
+                block = std::make_unique<Block>();
+                for (int i = 0; i < 256; ++i) block->folded[i] = base + i;
+                block->changesLayout.fill(false);
+            }
+            block->folded[cp - base] = folded;
+            block->changesLayout[cp - base] =
+                utf8Length(folded) != utf8Length(cp) || (cp >= 0x80 && folded < 0x80);
+        }
+        const Block* wanted = block ? block.get() : &kNoFolding;
+        const Block* stored = nullptr;
+        if (!blocks_[index].compare_exchange_strong(stored, wanted, std::memory_order_acq_rel))
+            return stored;
+        block.release();
+        return wanted;
+    }
+
+    static constexpr Block kNoFolding{};
+    mutable std::array<std::atomic<const Block*>, kCovered / 256> blocks_{};
 };
 
 }  // namespace

@@ -77,9 +77,9 @@ std::optional<ParsedPart> lineStarts(const char* bytes, std::size_t begin, std::
     // quote, there are no other quotes, and a CR is always followed by a LF.
     ParsedPart part;
     part.starts.reserve((end - begin) / 64);
-    bool openHigh = false;  // the open path holds a byte that may lead an uneven folding
+    bool openLead = false;  // the open path holds a byte that may lead an uneven folding
     auto closePath = [&] {
-        if (!openHigh || part.starts.empty())
+        if (!openLead || part.starts.empty())
             return;
         const char* path = bytes + part.starts.back();
         const char* quote =
@@ -93,11 +93,11 @@ std::optional<ParsedPart> lineStarts(const char* bytes, std::size_t begin, std::
     };
     bool lineStartsHere = true;  // byte `base` starts a line
     for (std::size_t base = begin; base < end; base += 64) {
-        const ByteMarks m = markBytes(bytes + base, kLowestLeadOfUnevenFold);
+        const ByteMarks m = markBytes(bytes + base, kUnevenFoldLeads);
         const std::uint64_t valid =
             end - base >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << (end - base)) - 1;
         const std::uint64_t quotes = m.quotes & valid, lineFeeds = m.lineFeeds & valid,
-                            returns = m.returns & valid, highs = m.highs & valid;
+                            returns = m.returns & valid, leads = m.leads & valid;
         const std::uint64_t starts = ((lineFeeds << 1) | std::uint64_t(lineStartsHere)) & valid;
         const std::uint64_t nextByte = std::uint64_t(1) << 63;
         // Where a line end begins: a CR, or a LF that follows no CR.
@@ -118,14 +118,14 @@ std::optional<ParsedPart> lineStarts(const char* bytes, std::size_t begin, std::
         std::size_t from = 0;  // the open path's first byte in this block
         for (std::uint64_t pending = starts; pending != 0; pending &= pending - 1) {
             const std::size_t i = static_cast<std::size_t>(__builtin_ctzll(pending));
-            openHigh = openHigh || (highs & ~((std::uint64_t(1) << from) - 1) &
+            openLead = openLead || (leads & ~((std::uint64_t(1) << from) - 1) &
                                     ((std::uint64_t(1) << i) - 1)) != 0;
             closePath();
             part.starts.push_back(static_cast<std::uint32_t>(base + i + 1));
-            openHigh = false;
+            openLead = false;
             from = i;
         }
-        openHigh = openHigh || (highs & ~((std::uint64_t(1) << from) - 1)) != 0;
+        openLead = openLead || (leads & ~((std::uint64_t(1) << from) - 1)) != 0;
     }
     closePath();
     return part;

@@ -57,7 +57,8 @@ public:
           drives_(drives),
           run_(run),
           runOffset_(static_cast<std::size_t>(run.data() - term.data())),
-          anchors_{anchorFor(0, run.front()), anchorFor(run.size() - 1, run.back())} {}
+          anchors_{anchorFor(0, run.front()), anchorFor(run.size() - 1, run.back()),
+                   anchorFor(run.size() / 2, run[run.size() / 2])} {}
 
     // Appends the hits of the lines [begin, end) in file order, and counts them in `total`;
     // false when one of the lines it has to look at is not of the writer's form, or when
@@ -97,7 +98,10 @@ public:
             if (hit) {
                 hits.push_back({static_cast<std::uint32_t>(line->pathBegin),
                                 static_cast<std::uint32_t>(path.size()), uneven});
-                if (hits.size() % kCountEvery == 0 && (total += kCountEvery) > limit)
+                // Past the limit, or on the way there at this part's rate: the list will do.
+                if (hits.size() % kCountEvery == 0 &&
+                    ((total += kCountEvery) > limit ||
+                     hits.size() * (readable_ / (p - begin + 1)) > 2 * limit))
                     return false;
             }
             p = line->lineFeed + 1;
@@ -167,7 +171,7 @@ private:
     const DriveTable& drives_;
     std::string_view run_;   // of the term's ASCII bytes that stand in its paths as they are
     std::size_t runOffset_;  // of the run in the term
-    Anchors anchors_;        // the run's first and last bytes
+    Anchors anchors_;        // the run's first, last and middle bytes
 };
 
 }  // namespace

@@ -50,17 +50,14 @@ std::vector<std::uint32_t> lastPartHashes(const PathList& list) {
     return hashes;
 }
 
-std::shared_ptr<const ListIndexes> indexList(const PathList& list, const std::atomic<bool>& cancel,
-                                             std::shared_ptr<const PathRanks> ranks) {
+std::shared_ptr<const ListIndexes> indexList(const PathList& list,
+                                             const std::atomic<bool>& cancel) {
+    std::optional<PathRanks> ranks = rankPaths(list, cancel);
+    if (!ranks)
+        return nullptr;
     auto indexes = std::make_shared<ListIndexes>();
+    indexes->ranks = std::make_shared<const PathRanks>(std::move(*ranks));
     indexes->lastPartHashes = lastPartHashes(list);
-    if (!ranks) {
-        std::optional<PathRanks> worked = rankPaths(list, cancel);
-        if (!worked)
-            return nullptr;
-        ranks = std::make_shared<const PathRanks>(std::move(*worked));
-    }
-    indexes->ranks = std::move(ranks);
     return indexes;
 }
 

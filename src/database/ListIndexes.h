@@ -19,10 +19,9 @@ struct ListIndexes {
     std::vector<std::uint32_t> lastPartHashes;
 };
 
-// Builds them on the calling thread, with the ranks given when there are any; gives nothing
-// when `cancel` was set meanwhile.
-std::shared_ptr<const ListIndexes> indexList(const PathList& list, const std::atomic<bool>& cancel,
-                                             std::shared_ptr<const PathRanks> ranks = nullptr);
+// Builds them before it returns (the ranks as rankPaths does); gives nothing when `cancel` was
+// set meanwhile.
+std::shared_ptr<const ListIndexes> indexList(const PathList& list, const std::atomic<bool>& cancel);
 
 // The hash of every path's folded last part.
 std::vector<std::uint32_t> lastPartHashes(const PathList& list);

@@ -84,8 +84,9 @@ void matchByAnchors(const Scan& s, const Anchors& anchors, std::size_t first, st
         matchFoldingEach(s, *i, *i + 1, hits);
 }
 
-// Anchors on the first and last ASCII bytes of the term; in the absolute mode the second
-// anchor is the byte after the path. Nothing when the term holds no ASCII byte.
+// Anchors on the first and last ASCII bytes of the term and on one in between; in the absolute
+// mode the second anchor is the byte after the path, the third the last ASCII byte. Nothing
+// when the term holds no ASCII byte.
 bool chooseAnchors(std::string_view term, MatchMode mode, char pathEnd, Anchors& anchors) {
     std::size_t firstAscii = term.size(), lastAscii = term.size();
     for (std::size_t i = 0; i < term.size(); ++i) {
@@ -97,9 +98,16 @@ bool chooseAnchors(std::string_view term, MatchMode mode, char pathEnd, Anchors&
     }
     if (firstAscii == term.size())
         return false;
+    std::size_t between = (firstAscii + lastAscii) / 2;
+    while (static_cast<unsigned char>(term[between]) >= 0x80) ++between;  // lastAscii stops it
     anchors.first = anchorFor(firstAscii, term[firstAscii]);
-    anchors.second = mode == MatchMode::Absolute ? anchorFor(term.size(), pathEnd)
-                                                 : anchorFor(lastAscii, term[lastAscii]);
+    if (mode == MatchMode::Absolute) {
+        anchors.second = anchorFor(term.size(), pathEnd);
+        anchors.third = anchorFor(lastAscii, term[lastAscii]);
+    } else {
+        anchors.second = anchorFor(lastAscii, term[lastAscii]);
+        anchors.third = anchorFor(between, term[between]);
+    }
     return true;
 }
 

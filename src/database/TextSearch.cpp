@@ -34,7 +34,7 @@ struct TextSearch::Loaded {
     bool wasEmpty = false;  // the list is then just the file's paths
     DataFileStamp stamp;
     std::optional<QString> error;
-    std::shared_ptr<const PathRanks> ranks;  // kept beside the file, when fresh
+    std::shared_ptr<const PathRanks> ranks;  // kept beside the file (by zelkor-find), when fresh
 };
 
 TextSearch::TextSearch(SearchServices services, SearchWindows& windows)
@@ -54,17 +54,16 @@ void TextSearch::Clear() {
 }
 
 void TextSearch::setDirList(std::shared_ptr<const PathList> list) {
-    useList(std::move(list), nullptr, nullptr);
+    useList(std::move(list), nullptr);
 }
 
 void TextSearch::useList(std::shared_ptr<const PathList> list,
-                         std::shared_ptr<const PathRanks> ranks,
-                         BackgroundIndexes::RanksWorkedOut workedOut) {
+                         std::shared_ptr<const PathRanks> ranks) {
     dirList_ = std::move(list);
     unindexed_.reset();
     loadedStamp_ = {};
     if (!rankSource_)
-        indexes_.start(dirList_, std::move(ranks), std::move(workedOut));
+        indexes_.start(dirList_, std::move(ranks));
 }
 
 void TextSearch::answerOnce(RankSource& source) {
@@ -137,17 +136,18 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
 }
 
 std::shared_ptr<const PathList> TextSearch::searchUnindexed() {
-    // Up to this many results are found in the lines of the mapped file that may hold them,
-    // and sorted by comparing them; more, and indexing the file and reading the ranks of its
-    // paths costs less.
-    constexpr std::size_t kFewHits = std::size_t(1) << 18;
     if (!unindexed_)
         return nullptr;
+    // Results found in the lines of the mapped file that may hold them are sorted by comparing
+    // them, which grows with their number; indexing the file and reading the ranks of its
+    // paths grows with the file. Sorting costs less up to about a third of the paths, one
+    // result for every 256 bytes of a file of average lines.
+    const std::size_t fewHits = unindexed_->size() / 256;
     auto found = std::make_shared<PathList>();
     const MatchMode mode = matchMode();
     for (const QString& term : TermList) {
         if (!searchInPlace(*unindexed_, caseFolded(term.toStdString()), mode, presentDrives_,
-                           kFewHits - found->size(), *found))
+                           fewHits - found->size(), *found))
             return nullptr;
     }
     hits_.resize(found->size());
@@ -239,14 +239,7 @@ bool TextSearch::takeIn(Loaded& loaded) {
         failToLoad(*loaded.error);
         return false;
     }
-    BackgroundIndexes::RanksWorkedOut keepRanks;
-    if (loaded.wasEmpty && !loaded.ranks) {
-        // Kept for the next start, or for zelkor-find; silently left out where it cannot be.
-        keepRanks = [file = loaded.file, stamp = loaded.stamp](const PathRanks& ranks) {
-            writeRankCache(file, stamp, ranks);
-        };
-    }
-    useList(std::move(loaded.list), std::move(loaded.ranks), std::move(keepRanks));
+    useList(std::move(loaded.list), std::move(loaded.ranks));
     if (loaded.wasEmpty)
         loadedStamp_ = loaded.stamp;
     return true;

@@ -103,8 +103,9 @@ private:
     void loadData(const std::function<void()>& readFile);
     // Makes what was read the directory list, or reports why it could not be read (false).
     bool takeIn(Loaded& loaded);
-    void useList(std::shared_ptr<const PathList> list, std::shared_ptr<const PathRanks> ranks,
-                 BackgroundIndexes::RanksWorkedOut workedOut);
+    // Makes `list` the directory list; its indexes follow in the background, with these ranks
+    // when they are known already.
+    void useList(std::shared_ptr<const PathList> list, std::shared_ptr<const PathRanks> ranks);
     bool SearchTerm(const QString& term);
     // The paths found and sorted (into hits_) without indexing the mapped file; nothing when
     // the search needs the whole list.

@@ -48,9 +48,15 @@ fail() {
     exit 1
 }
 
-# A command that fails on its own (set -e) fails the test with the same screenshot and logs.
+# A command that fails on its own (set -e) fails the test with the same screenshot and logs; in
+# functions too, but not in a $(...), whose failure is its caller's to judge.
 set -o errtrace
-trap 'fail "line $LINENO: \"$BASH_COMMAND\" ended with status $?"' ERR
+on_error() {
+    local status=$1 line=$2 command=$3
+    [ "$BASHPID" = "$$" ] || return 0
+    fail "line $line: \"$command\" ended with status $status"
+}
+trap 'on_error $? $LINENO "$BASH_COMMAND"' ERR
 
 # wait_for SECONDS COMMAND...: retries the command until it succeeds.
 wait_for() {

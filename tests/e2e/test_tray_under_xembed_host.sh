@@ -20,9 +20,9 @@ start_window_manager
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
     >"$work/trayer.log" 2>&1 &
 track $!
-# grep reads the whole tree: stopping at the first match would end xwininfo with SIGPIPE, and
-# the pipe would fail (pipefail).
-tray_owned() { xwininfo -root -tree | grep '("panel" "trayer")' >/dev/null; }
+# Each check reads the whole answer first: a grep that ends early leaves the command to a SIGPIPE,
+# which pipefail counts as a failure.
+tray_owned() { grep -q '("panel" "trayer")' <<<"$(xwininfo -root -tree)"; }
 wait_for 15 tray_owned || fail "trayer did not start"
 
 # start_zelkor [ARGS]: sets PID and ICON, the small window of the program in the tray at the top.
@@ -55,7 +55,7 @@ find_bar() {
     done
     return 1
 }
-bar_shown() { xwininfo -id "$BAR" | grep -q 'Map State: IsViewable'; }
+bar_shown() { grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$BAR")"; }
 bar_hidden() { ! bar_shown; }
 bar_focused() { [ "$(xdotool getwindowfocus)" = "$BAR" ]; }
 click_icon() {
@@ -110,7 +110,7 @@ wait_for 15 bar_focused || fail "the bar came back without the focus"
 
 xdotool key alt+x
 wait_for 15 ended || fail "Alt+X did not end the program"
-tray_empty() { ! xwininfo -root -tree | grep '"zelkor": ("zelkor"' >/dev/null; }
+tray_empty() { ! grep -q '"zelkor": ("zelkor"' <<<"$(xwininfo -root -tree)"; }
 wait_for 15 tray_empty || fail "the icon stayed in the tray"
 
 # "/S": the icon, and the bar only after a click on it.

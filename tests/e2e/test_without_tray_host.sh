@@ -18,7 +18,7 @@ pid=$!
 track "$pid"
 wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
 bar=$(visible_window_of "$pid")
-bar_shown() { xwininfo -id "$bar" | grep -q 'Map State: IsViewable'; }
+bar_shown() { grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$bar")"; }
 bar_focused() { [ "$(xdotool getwindowfocus)" = "$bar" ]; }
 wait_for 15 bar_focused || fail "the bar did not take the focus"
 xdotool key F12
@@ -48,7 +48,7 @@ box=$(visible_window_of "$PID")
 [ "$(xdotool getwindowname "$box")" = "Zelkor!" ] ||
     fail "/S without a tray showed '$(xdotool getwindowname "$box")', not a message"
 xdotool windowactivate --sync "$box" key Return
-box_closed() { ! xwininfo -id "$box" | grep -q IsViewable; }
+box_closed() { ! grep -q IsViewable <<<"$(xwininfo -id "$box")"; }
 wait_for 15 box_closed || fail "the message did not close"
 wait_for 15 has_windows "$PID" 1 || fail "/S without a tray left no bar"
 shown=$(visible_window_of "$PID")

@@ -124,13 +124,13 @@ TEST_F(CliFindTest, FindsTheDataFileThroughTheSettingsFile) {
 // ranks kept beside the data file: the order is the same whether the cache is missing, fresh,
 // stale or damaged.
 TEST_F(CliFindTest, ManyResultsKeepTheirOrderWhateverTheRankCache) {
-    auto listOf = [](int count, int seed) {
+    auto listOf = [](int count, int seed, const QByteArray& below = {}) {
         QList<QByteArray> names;
         for (int i = 0; i < count; ++i) {
             QByteArray name = "c:\\D" + QByteArray::number((qint64(i) * 7919 + seed) % count);
             if (i % 3 == 0)
                 name = name.toLower();
-            names << name;
+            names << name + below;
         }
         return names;
     };
@@ -155,8 +155,8 @@ TEST_F(CliFindTest, ManyResultsKeepTheirOrderWhateverTheRankCache) {
         EXPECT_EQ(QFile::exists(cache), cached);
     };
 
-    // Few enough to be found in the file's lines: no ranks are needed.
-    const QList<QByteArray> few = listOf(20000, 1);
+    // Few for the file's size, its paths being long: found in the file's lines, no ranks needed.
+    const QList<QByteArray> few = listOf(20000, 1, "\\" + QByteArray(300, 'x'));
     write(data(), fileOf(few));
     check(few, false);
 

@@ -84,7 +84,6 @@ private slots:
             expected << "filler";
         QStringList names = QDir(small.path()).entryList(QDir::Files | QDir::Hidden);
         names.removeAll("drives.ini");
-        names.removeAll("dir.dat.ranks");  // the list's ranks, kept when there was room
         names.sort();
         expected.sort();
         QCOMPARE(names, expected);

@@ -65,6 +65,8 @@ private slots:
     void aNotificationWhileTheMenuIsOpenIsDropped();
     void theRecordOfTheIcon();
     void offInThePropertiesDialogThenCancelled();
+    void clicksOfAStatusNotifierHostPairedIntoADoubleClick_data();
+    void clicksOfAStatusNotifierHostPairedIntoADoubleClick();
 };
 
 void TrayIconTest::eachMessageInEachState_data() {
@@ -190,6 +192,32 @@ void TrayIconTest::offInThePropertiesDialogThenCancelled() {
     QCOMPARE(p.tray.calls, (QStringList{"add", "remove", "add"}));
     QVERIFY(p.app->settings().isOn(Option::SystemTray));
     QVERIFY(p.app->commands()->menus().zelkorSystemTray->isChecked());
+}
+
+using Clicks = QList<QPair<int, qint64>>;  // activation reason, time in milliseconds
+
+void TrayIconTest::clicksOfAStatusNotifierHostPairedIntoADoubleClick_data() {
+    QTest::addColumn<Clicks>("clicks");
+    QTest::addColumn<QList<int>>("reported");
+    constexpr int click = QSystemTrayIcon::Trigger, twice = QSystemTrayIcon::DoubleClick,
+                  menu = QSystemTrayIcon::Context;
+    QTest::newRow("within the time")
+        << Clicks{{click, 0}, {click, 400}} << QList<int>{click, twice};
+    QTest::newRow("apart") << Clicks{{click, 0}, {click, 401}} << QList<int>{click, click};
+    QTest::newRow("three") << Clicks{{click, 0}, {click, 100}, {click, 200}}
+                           << QList<int>{click, twice, click};
+    QTest::newRow("a right click between")
+        << Clicks{{click, 0}, {menu, 100}, {click, 200}} << QList<int>{click, menu, click};
+}
+
+void TrayIconTest::clicksOfAStatusNotifierHostPairedIntoADoubleClick() {
+    QFETCH(Clicks, clicks);
+    QFETCH(QList<int>, reported);
+    ClickPairing pairing;
+    QList<int> out;
+    for (const auto& [reason, at] : clicks)
+        out << pairing.next(QSystemTrayIcon::ActivationReason(reason), at, 400);
+    QCOMPARE(out, reported);
 }
 
 QTEST_MAIN(TrayIconTest)

@@ -4,6 +4,8 @@
 #include <QDBusInterface>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTimer>
 
 namespace zelkor {
@@ -47,7 +49,24 @@ void deliverActivation(QSystemTrayIcon::ActivationReason reason,
     }
 }
 
-QtTrayIcon::QtTrayIcon() = default;
+QSystemTrayIcon::ActivationReason ClickPairing::next(QSystemTrayIcon::ActivationReason reason,
+                                                     qint64 nowMs, int doubleClickMs) {
+    if (reason != QSystemTrayIcon::Trigger) {
+        lastClickMs_.reset();
+        return reason;
+    }
+    if (lastClickMs_ && nowMs - *lastClickMs_ <= doubleClickMs) {
+        lastClickMs_.reset();
+        return QSystemTrayIcon::DoubleClick;
+    }
+    lastClickMs_ = nowMs;
+    return reason;
+}
+
+QtTrayIcon::QtTrayIcon() {
+    clock_.start();
+}
+
 QtTrayIcon::~QtTrayIcon() = default;
 
 void QtTrayIcon::add(const TrayIconData& data) {
@@ -55,12 +74,22 @@ void QtTrayIcon::add(const TrayIconData& data) {
         return;
     if (!icon_) {
         icon_ = std::make_unique<QSystemTrayIcon>();
-        connect(icon_.get(), &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    deliverActivation(reason, handler_, *this);
-                });
+        connect(
+            icon_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (statusNotifier_) {
+                    reason =
+                        pairing_.next(reason, clock_.elapsed(),
+                                      QGuiApplication::styleHints()->mouseDoubleClickInterval());
+                }
+                deliverActivation(reason, handler_, *this);
+            },
+            // After the desktop's call has returned: a host that waits for the answer is
+            // not held while a menu or dialog that the click opens is open.
+            Qt::QueuedConnection);
+        statusNotifier_ = statusNotifierHostRegistered();
         // An XEmbed tray would open it on its own as well as report the right click.
-        if (hostMenu_ && statusNotifierHostRegistered())
+        if (hostMenu_ && statusNotifier_)
             icon_->setContextMenu(hostMenu_);
     }
     icon_->setIcon(data.hIcon);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <memory>
+#include <optional>
 
 #include "platform/desktop/TrayIcon.h"
 
@@ -15,6 +17,17 @@ namespace zelkor {
 // the dialog is open.
 void deliverActivation(QSystemTrayIcon::ActivationReason reason,
                        const TrayIconService::NotificationHandler& handler, QObject& queue);
+
+// StatusNotifierItem hosts report each click of a double click alone; a click that follows the
+// last one within the double-click time is taken as the double click an XEmbed tray reports.
+class ClickPairing {
+public:
+    QSystemTrayIcon::ActivationReason next(QSystemTrayIcon::ActivationReason reason, qint64 nowMs,
+                                           int doubleClickMs);
+
+private:
+    std::optional<qint64> lastClickMs_;
+};
 
 // The notification area through QSystemTrayIcon, which speaks to StatusNotifierItem hosts over
 // D-Bus and to XEmbed system trays, whichever the desktop has.
@@ -36,6 +49,9 @@ private:
     std::unique_ptr<QSystemTrayIcon> icon_;
     NotificationHandler handler_;
     QMenu* hostMenu_ = nullptr;
+    bool statusNotifier_ = false;
+    ClickPairing pairing_;
+    QElapsedTimer clock_;
 };
 
 }  // namespace zelkor
