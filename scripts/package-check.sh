@@ -24,6 +24,8 @@ rm -f "$build_dir"/zelkor_*.deb
 debs=("$build_dir"/zelkor_*_*.deb)
 ((${#debs[@]} == 1)) && [ -f "${debs[0]}" ] || fail "cpack made no single zelkor_VERSION_ARCH.deb"
 deb=${debs[0]}
+default_name="zelkor_$(dpkg-deb -f "$deb" Version)_$(dpkg --print-architecture).deb"
+[ "$(basename "$deb")" = "$default_name" ] || fail "the package is $(basename "$deb"), not $default_name"
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "dpkg-shlibdeps found no Qt dependency"
 
@@ -38,6 +40,9 @@ files=(/usr/bin/zelkor /usr/bin/zelkor-find "$autostart"
 
 apt_get install "$deb" || fail "apt-get install $deb failed"
 installed || fail "the package is not installed after apt-get install"
+# Every file of the package, to see that a purge leaves none behind.
+dpkg -L zelkor | while read -r path; do [ -d "$path" ] || echo "$path"; done >"$work/package-files"
+grep -qx "$autostart" "$work/package-files" || fail "dpkg does not list $autostart"
 for file in "${files[@]}"; do [ -f "$file" ] || fail "installed package lacks $file"; done
 desktop-file-validate /usr/share/applications/$app_id.desktop "$autostart" >"$work/validate.log" 2>&1 ||
     fail "an installed desktop entry does not validate"
@@ -62,13 +67,9 @@ start_window_manager
 /usr/bin/zelkor >"$work/zelkor.log" 2>&1 &
 pid=$!
 track "$pid"
-shows_bar() {
-    local window
-    for window in $(xdotool search --onlyvisible --pid "$pid"); do is_bar "$window" && return; done
-    return 1
-}
+shows_bar() { [ -n "$(program_bar "$pid")" ]; }
 wait_for 15 shows_bar || fail "the installed program showed no search bar"
-kill "$pid"
+end_own "$pid"
 
 apt_get remove zelkor || fail "apt-get remove failed"
 installed && fail "the package is still installed after apt-get remove"
@@ -78,5 +79,7 @@ done
 [ -f "$autostart" ] || fail "apt-get remove took the autostart entry, which is the administrator's"
 apt_get purge zelkor || fail "apt-get purge failed"
 known_to_dpkg && fail "dpkg still knows zelkor after a purge"
-[ ! -e "$autostart" ] || fail "apt-get purge left $autostart"
+while read -r path; do
+    [ ! -e "$path" ] || fail "apt-get purge left $path"
+done <"$work/package-files"
 echo "PASS: package installs, runs and removes cleanly"

@@ -79,7 +79,7 @@ start_zelkor() {
     bar=$(visible_window_of "$pid")
 }
 stop_zelkor() {
-    kill "$pid"
+    end_own "$pid"
     wait "$pid" || true
 }
 

@@ -3,13 +3,27 @@
 # Source it after `set -euo pipefail`.
 
 work=$(mktemp -d)
+
+# running PID: the process is a child of this script and has not ended. An ended child's number
+# is soon another process's (there are only 32768 and the tests start thousands), which is never
+# to be signalled.
+running() {
+    local status
+    status=$(cat "/proc/$1/status" 2>/dev/null) || return 1
+    grep -q "^PPid:[[:space:]]*$$\$" <<<"$status" && ! grep -q "^State:[[:space:]]*Z" <<<"$status"
+}
+has_ended() { ! running "$1"; }
+# end_own PID: ends the process if it is still one of ours.
+end_own() {
+    if running "$1"; then
+        kill "$1" 2>/dev/null || true
+    fi
+}
+
 e2e_pids=()
 e2e_cleanup() {
-    local pid
-    for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
-        pid=${e2e_pids[i]}
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    done
+    local i
+    for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do end_own "${e2e_pids[i]}"; done
     rm -rf "$work"
 }
 trap e2e_cleanup EXIT
@@ -20,6 +34,9 @@ track() { e2e_pids+=("$1"); }
 fail() {
     trap - ERR
     echo "FAIL: $*" >&2
+    if [ -n "${display_server:-}" ] && has_ended "$display_server"; then
+        echo "the display's Xvfb ($display_server) has ended" >&2
+    fi
     if [ -n "${DISPLAY:-}" ] && command -v import >/dev/null; then
         local shot="${E2E_SCREENSHOTS:-/tmp}/$(basename "$0" .sh)-failed.png"
         mkdir -p "$(dirname "$shot")"
@@ -31,9 +48,15 @@ fail() {
     exit 1
 }
 
-# A command that fails on its own (set -e) fails the test with the same screenshot and logs.
+# A command that fails on its own (set -e) fails the test with the same screenshot and logs; in
+# functions too, but not in a $(...), whose failure is its caller's to judge.
 set -o errtrace
-trap 'fail "line $LINENO: \"$BASH_COMMAND\" ended with status $?"' ERR
+on_error() {
+    local status=$1 line=$2 command=$3
+    [ "$BASHPID" = "$$" ] || return 0
+    fail "line $line: \"$command\" ended with status $status"
+}
+trap 'on_error $? $LINENO "$BASH_COMMAND"' ERR
 
 # wait_for SECONDS COMMAND...: retries the command until it succeeds.
 wait_for() {
@@ -49,9 +72,10 @@ visible_window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head
 window_count_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
 has_windows() { (($(window_count_of "$1") >= $2)); }
 
-# Its own program folder and runtime folder.
+# Its own program folder, runtime folder, and data and cache folders for whatever else writes.
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$XDG_CONFIG_HOME/zelkor" "$XDG_RUNTIME_DIR"
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+mkdir -p "$XDG_CONFIG_HOME/zelkor" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 program_folder="$XDG_CONFIG_HOME/zelkor"
 
@@ -60,20 +84,26 @@ drive_path() { printf 'c:%s' "${1//\//\\}"; }
 
 # start_display [WIDTHxHEIGHT]: a display of our own, at a display number picked at random: the
 # lowest free number may be that of a server that is just ending, which takes the new server's
-# socket along. A number in use makes the server end at once, and another is tried.
+# socket along. A number in use makes the server end at once, and another is tried. -noreset:
+# the server would start afresh whenever its last client leaves (the check that it takes
+# connections is one), and turn away the next one while it does.
 start_display() {
     local attempt server
     for attempt in 1 2 3 4 5; do
         Xvfb ":$((1000 + RANDOM % 30000))" -displayfd 3 -screen 0 "${1:-1280x800}x24" \
-            -nolisten tcp 3>"$work/display" 2>>"$work/xvfb.log" &
+            -nolisten tcp -noreset 3>"$work/display" 2>>"$work/xvfb.log" &
         server=$!
         track "$server"
         display_named() { grep -q '^[0-9][0-9]*$' "$work/display"; }
-        named_or_gone() { display_named || ! kill -0 "$server" 2>/dev/null; }
+        named_or_gone() { display_named || has_ended "$server"; }
         wait_for 15 named_or_gone || fail "Xvfb did not start"
         if display_named; then
             export DISPLAY=":$(head -1 "$work/display")"
-            return
+            echo "display $DISPLAY by Xvfb $server" >>"$work/display.log"
+            display_server=$server
+            wait_for 5 xdpyinfo && return
+            echo "display $DISPLAY takes no connections" >>"$work/display.log"
+            end_own "$server"
         fi
     done
     fail "no free display number"
@@ -84,7 +114,17 @@ start_window_manager() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     track $!
     wm_named() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-    wait_for 15 wm_named || fail "openbox did not start"
+    wait_for 15 wm_named || {
+        local n=${DISPLAY#:}
+        {
+            has_ended "$display_server" && echo "Xvfb $display_server has ended"
+            ls -la "/tmp/.X11-unix/X$n" "/tmp/.X$n-lock" 2>&1
+            cat "/tmp/.X$n-lock" 2>&1
+            ss -xlp 2>&1 | grep "X11-unix/X$n "
+            xdpyinfo 2>&1 | head -3
+        } >>"$work/display.log" 2>&1
+        fail "openbox did not start"
+    }
     # It names itself before it manages new windows, and a window mapped in between stays
     # unmapped: a probe window, started again until openbox frames it, shows it is ready.
     local probe deadline=$((SECONDS + 30))
@@ -92,11 +132,11 @@ start_window_manager() {
         xmessage -name zelkor-wm-probe probe >/dev/null 2>&1 &
         probe=$!
         if wait_for 3 probe_framed; then
-            kill "$probe"
+            end_own "$probe"
             wait "$probe" 2>/dev/null || true
             return 0
         fi
-        kill "$probe"
+        end_own "$probe"
         wait "$probe" 2>/dev/null || true
     done
     fail "openbox did not manage a window"
@@ -167,11 +207,17 @@ start_program() {
     "$ZELKOR" "$@" >>"$work/zelkor.log" 2>&1 &
     pid=$!
     track "$pid"
-    wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
-    bar=$(visible_window_of "$pid")
+    shows_bar() { [ -n "$(program_bar "$pid")" ]; }
+    wait_for 15 shows_bar || fail "the search bar did not appear"
+    bar=$(program_bar "$pid" | head -1)
 }
 
 has_focus() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
+# focus_on WINDOW: activates the window and waits until keys go to it.
+focus_on() {
+    xdotool windowactivate --sync "$1"
+    wait_for 15 has_focus "$1" || fail "$(xdotool getwindowname "$1" 2>/dev/null) took no focus"
+}
 # Another visible window of the program has the focus (not the bar, not a moment of none).
 focus_moved_on() {
     local focus
@@ -185,12 +231,23 @@ is_bar() {
     type=$(xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null)
     [[ $type == *_NET_WM_WINDOW_TYPE_TOOLBAR* && $type != *_NET_WM_WINDOW_TYPE_DIALOG* ]]
 }
-# A message box: the program's visible dialog named "Zelkor!" (the bar may be named so too).
+# message_box_of PID: the program's visible dialogs named "Zelkor!" (the bar may be named so
+# too), none when there is none.
 message_box_of() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$1" --name '^Zelkor!$' 2>/dev/null); do
-        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
+        if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
             echo "$w"
+        fi
+    done
+}
+# program_bar PID: the program's visible search bar, none when it shows none.
+program_bar() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        if is_bar "$w"; then
+            echo "$w"
+        fi
     done
 }
 window_name_is() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]; }
@@ -198,8 +255,7 @@ window_name_is() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]; }
 # search TEXT: the text typed into the emptied bar and Enter; waits for the results window
 # ($results) to take the focus.
 search() {
-    xdotool windowactivate --sync "$bar"
-    wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"
+    focus_on "$bar"
     xdotool key ctrl+a BackSpace
     xdotool type --delay 20 "$1"
     xdotool key Return

@@ -22,25 +22,27 @@ window_named() { xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 
 has_window_named() { [ -n "$(window_named "$1")" ]; }
 
 wait_for 15 has_window_named "Zelkor!" || fail "no message about the missing drives"
-xdotool windowactivate --sync "$(window_named "Zelkor!")" key Return
+focus_on "$(window_named "Zelkor!")"
+xdotool key Return
 wait_for 15 has_window_named Properties || fail "the Properties dialog did not open"
 dialog=$(window_named Properties)
-xdotool windowactivate --sync "$dialog"
+focus_on "$dialog"
 # Alt+L: the first control of "Drives to Log", the Available list ("C&lear Search after Launch"
 # shares the key: presses take turns); d picks the drive, Tab the "--->" button.
 xdotool key alt+l alt+l d Tab space
 # Back in the list, Enter takes the default button, Ok ("&Options String" shares Alt+O).
 xdotool key shift+Tab Return
 wait_for 15 has_window_named "Update Data File\\?" || fail "no question about the update"
-xdotool windowactivate --sync "$(window_named "Update Data File\\?")" key Return
+focus_on "$(window_named "Update Data File\\?")"
+xdotool key Return
 wait_for 30 grep -q 'd:\\projects\\zebrafish' "$program_folder/dir.dat" ||
     fail "the rebuild did not log drive d"
-grep -q '^Drives=d' "$program_folder/Zelkor!.ini" || fail "the selection was not saved"
+wait_for 15 grep -q '^Drives=d' "$program_folder/Zelkor!.ini" || fail "the selection was not saved"
 
 bar_shown() { [ "$(window_count_of "$pid")" = 1 ] && ! has_window_named Properties; }
 wait_for 15 bar_shown || fail "the bar did not come back alone"
 bar=$(visible_window_of "$pid")
-xdotool windowactivate --sync "$bar"
+focus_on "$bar"
 xdotool type --delay 30 "zebra"
 xdotool key Return
 wait_for 15 has_windows "$pid" 2 || fail "the search found nothing"

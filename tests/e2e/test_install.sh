@@ -19,7 +19,8 @@ for file in usr/bin/zelkor usr/bin/zelkor-find usr/share/applications/$app_id.de
     usr/lib/systemd/user/zelkor-update.timer; do
     [ -f "$root/$file" ] || fail "the install lacks /$file"
 done
-[ -x "$root/usr/bin/zelkor" ] && [ -x "$root/usr/bin/zelkor-find" ] || fail "a program is not executable"
+[ -x "$root/usr/bin/zelkor" ] && [ -x "$root/usr/bin/zelkor-find" ] ||
+    fail "a program is not executable"
 grep -qx 'Exec=zelkor /S' "$root/etc/xdg/autostart/$app_id.desktop" ||
     fail "the autostart entry does not start zelkor /S"
 for size in 16 22 24 32 48 64 128 256; do
@@ -37,6 +38,7 @@ start_window_manager
 ZELKOR="$root/usr/bin/zelkor"
 start_program
 is_bar "$bar" || fail "the installed program shows '$(xdotool getwindowname "$bar")', not its bar"
-"$root/usr/bin/zelkor-find" --native notes >"$work/found" || fail "the installed zelkor-find found nothing"
+"$root/usr/bin/zelkor-find" --native notes >"$work/found" ||
+    fail "the installed zelkor-find found nothing"
 [ "$(cat "$work/found")" = "$work/tree/notes" ] || fail "zelkor-find found '$(cat "$work/found")'"
 echo "PASS"

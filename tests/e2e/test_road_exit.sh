@@ -17,13 +17,13 @@ start_window_manager
 # Alt+X in the bar; the program ends with status 0.
 quit_with_alt_x() {
     local status=0
-    xdotool windowactivate --sync "$bar"
-    wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"
+    focus_on "$bar"
     xdotool key alt+x
-    wait_for 15 bash -c "! kill -0 $pid 2>/dev/null" || fail "Alt+X did not end the program"
+    wait_for 15 has_ended "$pid" || fail "Alt+X did not end the program"
     wait "$pid" || status=$?
     ((status == 0)) || fail "the program ended with status $status"
-    [ -z "$(xdotool search --onlyvisible --class zelkor)" ] || fail "a window stayed"
+    no_window() { [ -z "$(xdotool search --onlyvisible --class zelkor)" ]; }
+    wait_for 15 no_window || fail "a window stayed"
 }
 
 start_program

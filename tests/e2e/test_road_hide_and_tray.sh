@@ -26,13 +26,7 @@ icon_of() {
     done
     return 1
 }
-bar_of() {
-    local window
-    for window in $(xdotool search --onlyvisible --pid "$pid"); do
-        is_bar "$window" && { echo "$window"; return; }
-    done
-    return 1
-}
+shows_bar() { [ -n "$(program_bar "$pid")" ]; }
 
 # The autostart entry's command, with the built program for "zelkor".
 autostart="$(dirname "$0")/../../data/autostart/io.github.zelkor.Zelkor.desktop"
@@ -49,7 +43,7 @@ icon=$(icon_of)
 xdotool set_num_desktops 2
 desktops_are() { xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q "= $1\$"; }
 wait_for 15 desktops_are 2 || fail "openbox did not add a desktop"
-! bar_of >/dev/null || fail "'$command' showed the bar"
+! shows_bar || fail "'$command' showed the bar"
 
 # Clicks at one place in quick succession would make a double click: each lands apart from the
 # one before.
@@ -59,14 +53,13 @@ click_icon() {
     xdotool mousemove --window "$icon" "$corner" "$corner" click 1
 }
 click_icon
-wait_for 15 bar_of || fail "a click on the tray icon did not show the bar"
-bar=$(bar_of)
+wait_for 15 shows_bar || fail "a click on the tray icon did not show the bar"
+bar=$(program_bar "$pid" | head -1)
 wait_for 15 has_focus "$bar" || fail "the bar was shown without the focus"
 
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 hidden() { ! viewable "$1"; }
-xdotool windowactivate --sync "$bar"
-wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"
+focus_on "$bar"
 xdotool key F12
 wait_for 15 hidden "$bar" || fail "F12 did not hide the bar"
 

@@ -31,12 +31,14 @@ open_all_found() {
 
 open_all_found zebra "$tree/docs/zebra" "$tree/docs/zebra/stripes" "$tree/zoo/zebrafish"
 
-# Strict: F10, Alt+M ticks "Strict Match" (the title shows it at once), Enter is Ok.
+# Strict: F10 in the bar, Alt+M ticks "Strict Match" (the title shows it at once), Enter is Ok.
+focus_on "$bar"
 xdotool key F10
 properties() { xdotool search --all --onlyvisible --pid "$pid" --name '^Properties$' | head -1; }
 wait_for 15 test -n "$(properties)" || fail "the Properties dialog did not open"
 dialog=$(properties)
-xdotool windowactivate --sync "$dialog" key alt+m
+focus_on "$dialog"
+xdotool key alt+m
 wait_for 15 window_name_is "$bar" "Zelkor! - S" || fail "Strict Match did not come on"
 xdotool key Return
 dialog_closed() { ! xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable; }
@@ -47,7 +49,8 @@ wait_for 15 grep -q '^StrictMatch=True' "$program_folder/Zelkor!.ini" ||
 open_all_found zebra "$tree/docs/zebra" "$tree/zoo/zebrafish"
 
 # Absolute: F6 in the bar.
-xdotool windowactivate --sync "$bar" key F6
+focus_on "$bar"
+xdotool key F6
 wait_for 15 window_name_is "$bar" "Zelkor! - SA" || fail "F6 did not switch Absolute Match on"
 open_all_found zebra "$tree/docs/zebra"
 echo "PASS"

@@ -41,10 +41,11 @@ remembered() { grep -q "^PosX=${place%,*}"$'\r'"\$" "$program_folder/Zelkor!.ini
     grep -q "^PosY=${place#*,}"$'\r'"\$" "$program_folder/Zelkor!.ini"; }
 wait_for 15 remembered || fail "the place $place was not stored: $(cat "$program_folder/Zelkor!.ini")"
 
-xdotool windowactivate --sync "$bar" key alt+x
-wait_for 15 bash -c "! kill -0 $pid 2>/dev/null" || fail "Alt+X did not end the program"
+focus_on "$bar"
+xdotool key alt+x
+wait_for 15 has_ended "$pid" || fail "Alt+X did not end the program"
 
 start_program
-geometry_of "$bar"
-[ "$X,$Y" = "$place" ] || fail "the new start put the bar at $X,$Y, not at $place"
+at_place() { geometry_of "$bar" && [ "$X,$Y" = "$place" ]; }
+wait_for 15 at_place || fail "the new start put the bar at $X,$Y, not at $place"
 echo "PASS"

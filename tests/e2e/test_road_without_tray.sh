@@ -15,8 +15,7 @@ start_display 1280x800
 start_window_manager
 
 box_shown() { [ -n "$(message_box_of "$pid")" ]; }
-bar_of() { local w; for w in $(xdotool search --onlyvisible --pid "$1"); do is_bar "$w" && echo "$w"; done; }
-has_bar() { [ -n "$(bar_of "$1")" ]; }
+has_bar() { [ -n "$(program_bar "$1")" ]; }
 
 # A few seconds for a tray to turn up, then the one message.
 "$ZELKOR" /S >>"$work/zelkor.log" 2>&1 &
@@ -24,12 +23,12 @@ pid=$!
 track "$pid"
 wait_for 15 box_shown || fail "/S without a tray said nothing"
 box=$(message_box_of "$pid" | head -1)
-xdotool windowactivate --sync "$box" key Return
+focus_on "$box"
+xdotool key Return
 wait_for 15 has_bar "$pid" || fail "/S without a tray did not leave the bar shown"
-bar=$(bar_of "$pid")
+bar=$(program_bar "$pid" | head -1)
 
-xdotool windowactivate --sync "$bar"
-wait_for 15 has_focus "$bar" || fail "the bar did not take the focus"
+focus_on "$bar"
 xdotool key F12
 hidden() { ! xwininfo -id "$bar" | grep -q IsViewable; }
 wait_for 15 hidden || fail "F12 did not hide the bar"
@@ -38,14 +37,16 @@ wait_for 15 hidden || fail "F12 did not hide the bar"
 "$ZELKOR" >>"$work/second.log" 2>&1 &
 second=$!
 track "$second"
-wait_for 15 bash -c "! kill -0 $second 2>/dev/null" || fail "the second start did not end"
+wait_for 15 has_ended "$second" || fail "the second start did not end"
 wait "$second" || fail "the second start ended with status $?"
-xwininfo -id "$bar" | grep -q IsViewable || fail "the second start did not bring the bar back"
+shown() { xwininfo -id "$bar" | grep -q IsViewable; }
+wait_for 15 shown || fail "the second start did not bring the bar back"
 wait_for 15 has_focus "$bar" || fail "the bar came back without the focus"
 
 # Said once: the next "/S" start, on its own, leaves the bar shown with no message.
-xdotool windowactivate --sync "$bar" key alt+x
-wait_for 15 bash -c "! kill -0 $pid 2>/dev/null" || fail "Alt+X did not end the program"
+focus_on "$bar"
+xdotool key alt+x
+wait_for 15 has_ended "$pid" || fail "Alt+X did not end the program"
 "$ZELKOR" /S >>"$work/zelkor.log" 2>&1 &
 pid=$!
 track "$pid"

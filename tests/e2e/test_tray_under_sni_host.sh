@@ -20,15 +20,26 @@ printf '[Config]\r\nDrives=c\r\nSystemTray=True\r\n' >"$program_folder/Zelkor!.i
 
 start_display 1280x800
 start_window_manager
-gtk-sni-tray-standalone --top --end --watcher >"$work/sni-tray.log" 2>&1 &
-track $!
 # Each check reads the whole answer first: a grep that ends early leaves the command to a SIGPIPE,
 # which pipefail counts as a failure.
+# The host is ready once its own watcher says that it has registered; under load it may ask its
+# watcher before the watcher is on the bus, and end: then it is started again.
 host_registered() {
-    grep -q org.kde.StatusNotifierHost <<<"$(dbus-send --session --print-reply \
-        --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.ListNames)"
+    grep -q "boolean true" <<<"$(dbus-send --session --print-reply \
+        --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher \
+        string:IsStatusNotifierHostRegistered)"
 }
-wait_for 15 host_registered || fail "the StatusNotifierItem host did not start"
+host_settled() { host_registered || has_ended "$host"; }
+for attempt in 1 2 3; do
+    gtk-sni-tray-standalone --top --end --watcher >>"$work/sni-tray.log" 2>&1 &
+    host=$!
+    track "$host"
+    wait_for 15 host_settled || fail "the StatusNotifierItem host did not start"
+    running "$host" && break
+    echo "the host ended (start $attempt)" >>"$work/sni-tray.log"
+done
+running "$host" || fail "the StatusNotifierItem host did not keep running"
 
 "$ZELKOR" >"$work/zelkor.log" 2>&1 &
 pid=$!

@@ -115,7 +115,11 @@ wait_for 15 tray_empty || fail "the icon stayed in the tray"
 
 # "/S": the icon, and the bar only after a click on it.
 start_zelkor /S
-sleep 1
+# A bar would be shown in the same start-up that put the icon in the tray; openbox deals with
+# requests in turn, so once it has added a desktop, it has mapped any bar there was.
+xdotool set_num_desktops 2
+desktops_are() { xprop -root _NET_NUMBER_OF_DESKTOPS | grep -q "= $1\$"; }
+wait_for 15 desktops_are 2 || fail "openbox did not add a desktop"
 ! find_bar || fail "/S showed the bar"
 click_icon 1
 wait_for 15 find_bar || fail "the icon did not bring back the bar hidden by /S"

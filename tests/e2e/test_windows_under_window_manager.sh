@@ -92,8 +92,8 @@ case "$(xprop -id "$results" _NET_WM_ALLOWED_ACTIONS)" in
 esac
 eval "$(xdotool getwindowgeometry --shell "$results" | sed 's/^/RES_/')"
 # The press hands the resize to openbox, which follows the pointer once it has taken it: the
-# pointer moves, a pixel this way or that, until the border follows.
-xdotool mousemove $((RES_X + 1)) $((RES_Y + RES_HEIGHT / 2)) mousedown 1
+# pointer moves, a pixel this way or that, until the border follows. Under load openbox now and
+# then does not take the pointer from a press; a user, like the test, lets go and drags again.
 nudge=0
 wider() {
     nudge=$((1 - nudge))
@@ -101,8 +101,15 @@ wider() {
     eval "$(xdotool getwindowgeometry --shell "$results" | sed 's/^/NOW_/')"
     ((NOW_WIDTH >= RES_WIDTH + 40))
 }
-wait_for 15 wider || fail "dragging the border did not widen the results window ($RES_WIDTH)"
-xdotool mouseup 1
+widened=false
+for attempt in 1 2 3; do
+    xdotool mousemove $((RES_X + 1)) $((RES_Y + RES_HEIGHT / 2)) mousedown 1
+    wait_for 5 wider && widened=true
+    xdotool mouseup 1
+    $widened && break
+    echo "drag $attempt left the width at $NOW_WIDTH" >>"$work/drag.log"
+done
+$widened || fail "dragging the border did not widen the results window ($RES_WIDTH)"
 
 # Enter on the focused "Open All Selected" opens the selected entry, the first one.
 xdotool windowactivate --sync "$results"

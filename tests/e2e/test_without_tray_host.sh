@@ -59,7 +59,9 @@ wait_for 15 bash -c "! kill -0 $PID 2>/dev/null" || fail "Alt+X did not end the 
 
 # Told once: the next "/S" shows the bar and nothing else.
 start_with_switch
-wait_for 15 has_windows "$PID" 1 || fail "the bar did not appear"
-sleep 4
-(($(window_count_of "$PID") == 1)) || fail "the message about /S came a second time"
+# The message comes before the bar, which waits while it is open: once the bar shows, a second
+# message would have been seen.
+bar_or_message() { [ -n "$(program_bar "$PID")$(message_box_of "$PID")" ]; }
+wait_for 15 bar_or_message || fail "the bar did not appear"
+[ -z "$(message_box_of "$PID")" ] || fail "the message about /S came a second time"
 echo "PASS"
