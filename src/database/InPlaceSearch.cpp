@@ -37,6 +37,28 @@ std::string_view longestAsciiRun(std::string_view term) {
     return longest;
 }
 
+// The hits and scanned bytes of all parts of an in-place search, so far.
+class Progress {
+public:
+    explicit Progress(std::size_t size) : size_(size) {}
+
+    // Counts more hits and bytes; false once the hits pass `limit`, or once a sixteenth of the
+    // file has been scanned and its rate of hits would pass twice the limit.
+    bool allows(std::size_t moreHits, std::size_t moreBytes, std::size_t limit) {
+        const std::size_t found = hits_ += moreHits;
+        const std::size_t scanned = bytes_ += moreBytes;
+        if (found > limit)
+            return false;
+        return scanned < size_ / 16 ||
+               double(found) * double(size_) / double(scanned) <= 2.0 * double(limit);
+    }
+
+private:
+    const std::size_t size_;
+    std::atomic<std::size_t> hits_{0};
+    std::atomic<std::size_t> bytes_{0};
+};
+
 // The in-place search of a mapped data file's lines (see searchInPlace): one scan for the
 // places where the term's ASCII run stands, and a look at the line of each.
 class InPlaceScan {
@@ -60,14 +82,15 @@ public:
           anchors_{anchorFor(0, run.front()), anchorFor(run.size() - 1, run.back()),
                    anchorFor(run.size() / 2, run[run.size() / 2])} {}
 
-    // Appends the hits of the lines [begin, end) in file order, and counts them in `total`;
-    // false when one of the lines it has to look at is not of the writer's form, or when
-    // `total` passes `limit`.
-    bool scan(std::size_t begin, std::size_t end, std::vector<Hit>& hits,
-              std::atomic<std::size_t>& total, std::size_t limit) const {
+    // Appends the hits of the lines [begin, end) in file order, and counts them in
+    // `progress`; false when one of the lines it has to look at is not of the writer's form,
+    // or when the hits of all parts pass `limit` or are on their way there.
+    bool scan(std::size_t begin, std::size_t end, std::vector<Hit>& hits, Progress& progress,
+              std::size_t limit) const {
         constexpr std::size_t kCountEvery = 4096;
         std::string folded;
         std::size_t p = begin;  // where the run may stand
+        std::size_t reported = begin;
         while ((p = nextCandidate(bytes_, p, end, readable_, anchors_)) < end) {
             if (!runAt(p)) {
                 ++p;
@@ -98,15 +121,15 @@ public:
             if (hit) {
                 hits.push_back({static_cast<std::uint32_t>(line->pathBegin),
                                 static_cast<std::uint32_t>(path.size()), uneven});
-                // Past the limit, or on the way there at this part's rate: the list will do.
-                if (hits.size() % kCountEvery == 0 &&
-                    ((total += kCountEvery) > limit ||
-                     hits.size() * (readable_ / (p - begin + 1)) > 2 * limit))
-                    return false;
+                if (hits.size() % kCountEvery == 0) {
+                    if (!progress.allows(kCountEvery, p - reported, limit))
+                        return false;
+                    reported = p;
+                }
             }
             p = line->lineFeed + 1;
         }
-        return (total += hits.size() % kCountEvery) <= limit;
+        return progress.allows(hits.size() % kCountEvery, end - reported, limit);
     }
 
 private:
@@ -194,11 +217,11 @@ bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, Matc
     const std::size_t parts = partsFor(size, std::size_t(1) << 20);
     std::vector<std::vector<InPlaceScan::Hit>> hits(parts);
     std::atomic<bool> failed{false};
-    std::atomic<std::size_t> total{0};
+    Progress progress(size);
     runParts(parts, [&](std::size_t k) {
         const std::size_t begin = file.lineStartFrom(size * k / parts);
         const std::size_t end = file.lineStartFrom(size * (k + 1) / parts);
-        if (!scan.scan(begin, end, hits[k], total, limit))
+        if (!scan.scan(begin, end, hits[k], progress, limit))
             failed = true;
     });
     if (failed)
