@@ -40,7 +40,7 @@ void radixSort(std::vector<std::uint32_t>& keys) {
 template <class Less, class Run>
 void parallelSort(std::vector<std::uint32_t>& entries, const Less& less, const Run& run) {
     const std::size_t n = entries.size();
-    const std::size_t buckets = partsFor(n, 4096);
+    const std::size_t buckets = partsFor(n, 1024);
     if (buckets == 1) {
         std::sort(entries.begin(), entries.end(), less);
         return;
@@ -174,7 +174,7 @@ void sortByPath(std::vector<std::uint32_t>& entries, const PathList& list) {
         return;
     }
     // The foldings, made side by side in parts: comparing them is comparing bytes.
-    const std::size_t parts = partsFor(n, kFoldFirst);
+    const std::size_t parts = partsFor(n, 1024);
     std::vector<std::string> folded(parts);
     std::vector<std::string_view> keys(n);
     runParts(parts, [&](std::size_t k) {
