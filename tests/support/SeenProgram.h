@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QStringList>
+#include <QtTest>
 
 #include "ProgramFixture.h"
 #include "app/ProgramCommands.h"
@@ -11,6 +12,30 @@
 #include "windows/Help.h"
 
 namespace zelkor::test {
+
+// The windows shown when a test begins, as flags: the bar alone, or with Help or the results
+// over it, or hidden.
+constexpr int kBar = 0, kHelp = 1, kResults = 2, kBarHidden = 4;
+
+// Starts the program on three "zebra" paths with "zebra" in the search box and the windows of
+// `shown`.
+inline void startOnZebras(Program& p, bool systemTray, int shown) {
+    p.write("dir.dat", "\"c:\\zebra\"\r\n\"c:\\zebra\\fish\"\r\n\"c:\\zebra crossing\"\r\n");
+    p.write("Zelkor!.ini", systemTray ? "[Config]\r\nDrives=c\r\nSystemTray=True\r\n"
+                                      : "[Config]\r\nDrives=c\r\nSystemTray=False\r\n");
+    p.start();
+    QVERIFY(QTest::qWaitForWindowActive(&p.bar()));
+    if (shown & kResults) {
+        p.typeInBar(QStringLiteral("zebra"));
+        QVERIFY(QTest::qWaitForWindowActive(p.app->findDialog()));
+    } else {
+        p.bar().setSearchText(QStringLiteral("zebra"));
+    }
+    if (shown & kHelp)
+        p.app->commands()->ShowHelp();
+    if (shown & kBarHidden)
+        p.app->commands()->HideSearchBar();
+}
 
 // What the user can tell of a running program: the windows shown, the search text and its
 // selection, the selected results, the settings that keys and menus flip, the paths known, the

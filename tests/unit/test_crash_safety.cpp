@@ -15,23 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include "FileContents.h"
 #include "SettingsFixture.h"
 #include "TreeFixture.h"
 
 using namespace zelkor;
 
+using test::contents;
+using test::put;
+
 namespace {
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // The names in the folder but the file itself, its ranks, and what the test put there.
 QStringList leftOver(const QString& folder, const QStringList& expected) {

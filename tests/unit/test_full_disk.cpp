@@ -8,24 +8,17 @@
 #include <cstdio>
 #include <string>
 
+#include "FileContents.h"
 #include "SettingsFixture.h"
 #include "SmallFileSystem.h"
 #include "TreeFixture.h"
 
 using namespace zelkor;
 
+using test::contents;
+using test::put;
+
 namespace {
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // Leaves no room on the file system: a file that takes every block left.
 void fill(const QString& folder) {

@@ -10,24 +10,17 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "FileContents.h"
 #include "SmallFileSystem.h"
 #include "TreeFixture.h"
 #include "platform/AtomicFileWriter.h"
 
 using zelkor::AtomicFileWriter;
 
+using zelkor::test::contents;
+using zelkor::test::put;
+
 namespace {
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 std::optional<QString> replace(const QString& path, const std::string& bytes) {
     AtomicFileWriter writer(path);

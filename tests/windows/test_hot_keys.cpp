@@ -11,13 +11,16 @@
 #include "windows/Help.h"
 
 using namespace zelkor;
+using test::kBar;
+using test::kBarHidden;
+using test::kHelp;
+using test::kResults;
 using test::Program;
 using test::seen;
 
 namespace {
 
 // The windows shown before the key.
-constexpr int kNone = 0, kHelp = 1, kResults = 2, kBarHidden = 4;
 
 const QString kNoFocus = QStringLiteral(
     "box 0 Zelkor!: AppKey Error: Can't move focus to a control because it is invisible or not "
@@ -60,33 +63,33 @@ void HotKeysTest::eachKeyInEachState_data() {
 
     row("Esc, Help shown", kVkEscape, 0, kHelp | kResults, ok, results);
     row("Esc, results", kVkEscape, 0, kResults, ok, cleared);
-    row("Esc", kVkEscape, 0, kNone, ok, cleared);
+    row("Esc", kVkEscape, 0, kBar, ok, cleared);
     row("Esc, results over a hidden bar", kVkEscape, 0, kResults | kBarHidden, ok,
         {"text=zebra", "paths=3", kNoFocus});
     row("Ctrl+A, results", kVkA, kCtrlMask, kResults, ok,
         {"results", "bar", "text=zebra", "rows=3", "paths=3"});
-    row("Ctrl+A", kVkA, kCtrlMask, kNone, ok,
+    row("Ctrl+A", kVkA, kCtrlMask, kBar, ok,
         {"bar", "text=zebra", "selected=zebra", "focus in search", "paths=3"});
     row("A, results", kVkA, 0, kResults, ok, results);
-    row("Alt+A", kVkA, kAltMask, kNone, ok, bar);
+    row("Alt+A", kVkA, kAltMask, kBar, ok, bar);
     row("Alt+X, results", kVkX, kAltMask, kResults, ok,
         L(results) << "tray=remove"
                    << "ended");
-    row("X", kVkX, 0, kNone, ok, bar);
-    row("Ctrl+X", kVkX, kCtrlMask, kNone, ok, bar);
+    row("X", kVkX, 0, kBar, ok, bar);
+    row("Ctrl+X", kVkX, kCtrlMask, kBar, ok, bar);
     row("Alt+F4, bar hidden", kVkF4, kAltMask, kBarHidden, ok,
         {"text=zebra", "paths=3", "tray=remove", "ended"});
-    row("Ctrl+F4", kVkF4, kCtrlMask, kNone, ok, bar);
-    row("F1", kVkF1, 0, kNone, ok, {"help", "bar", "text=zebra", "paths=3"});
+    row("Ctrl+F4", kVkF4, kCtrlMask, kBar, ok, bar);
+    row("F1", kVkF1, 0, kBar, ok, {"help", "bar", "text=zebra", "paths=3"});
     row("Ctrl+F1, Help shown", kVkF1, kCtrlMask, kHelp, ok,
         {"help", "bar", "text=zebra", "paths=3"});
     row("F2, bar hidden", kVkF2, 0, kBarHidden, ok, {"text=zebra", "TitleBar", "paths=3"});
-    row("F5, Cancel", kVkF5, 0, kNone, cancel, L(bar) << kUpdateQuestion);
-    row("F5, OK", kVkF5, 0, kNone, ok,
+    row("F5, Cancel", kVkF5, 0, kBar, cancel, L(bar) << kUpdateQuestion);
+    row("F5, OK", kVkF5, 0, kBar, ok,
         {"bar", "text=zebra", "focus in search", "paths=1", kUpdateQuestion});
-    row("F6", kVkF6, 0, kNone, ok,
+    row("F6", kVkF6, 0, kBar, ok,
         {"bar", "text=zebra", "focus in search", "AbsoluteMatch", "paths=3"});
-    row("F10", kVkF10, 0, kNone, ok, {"bar", "text=zebra", "paths=3", "properties=1"});
+    row("F10", kVkF10, 0, kBar, ok, {"bar", "text=zebra", "paths=3", "properties=1"});
     row("F12, results", kVkF12, 0, kResults, ok, {"text=", "paths=3"});
     row("F12, Help shown", kVkF12, 0, kHelp, ok, {"help", "text=", "paths=3"});
     for (int n : {3, 7, 8, 9, 11})
@@ -106,20 +109,7 @@ void HotKeysTest::eachKeyInEachState() {
     QTemporaryDir tree;  // what a rebuild finds
     QVERIFY(QDir(tree.path()).mkpath(QStringLiteral("zebra")));
     p.drives.roots = {{'c', QFile::encodeName(tree.path())}};
-    p.write("dir.dat", "\"c:\\zebra\"\r\n\"c:\\zebra\\fish\"\r\n\"c:\\zebra crossing\"\r\n");
-    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\nSystemTray=False\r\n");
-    p.start();
-    QVERIFY(QTest::qWaitForWindowActive(&p.bar()));
-    if (state & kResults) {
-        p.typeInBar(QStringLiteral("zebra"));
-        QVERIFY(QTest::qWaitForWindowActive(p.app->findDialog()));
-    } else {
-        p.bar().setSearchText(QStringLiteral("zebra"));
-    }
-    if (state & kHelp)
-        p.app->commands()->ShowHelp();
-    if (state & kBarHidden)
-        p.app->commands()->HideSearchBar();
+    test::startOnZebras(p, false, state);
     p.messages.answers = {MessageAnswer(answer)};
 
     p.app->commands()->AppKey(key, mask);

@@ -11,27 +11,17 @@
 #include "windows/Help.h"
 
 using namespace zelkor;
+using test::kBar;
+using test::kBarHidden;
+using test::kResults;
 using test::Program;
 using test::seen;
 
 namespace {
 
-// The windows shown before the menu opens.
-constexpr int kBar = 0, kResults = 1, kBarHidden = 2;
-
-void startWithTrayIcon(Program& p, int state) {
-    p.write("dir.dat", "\"c:\\zebra\"\r\n\"c:\\zebra\\fish\"\r\n\"c:\\zebra crossing\"\r\n");
-    p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\nSystemTray=True\r\n");
-    p.start();
-    QVERIFY(QTest::qWaitForWindowActive(&p.bar()));
-    if (state & kResults) {
-        p.typeInBar(QStringLiteral("zebra"));
-        QVERIFY(QTest::qWaitForWindowActive(p.app->findDialog()));
-    } else {
-        p.bar().setSearchText(QStringLiteral("zebra"));
-    }
-    if (state & kBarHidden)
-        p.app->commands()->HideSearchBar();
+// With the tray icon on.
+void startWithTrayIcon(Program& p, int shown) {
+    test::startOnZebras(p, true, shown);
 }
 
 QListView& findBox(Program& p) {
