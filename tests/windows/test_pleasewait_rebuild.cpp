@@ -8,11 +8,11 @@
 #include "FakeDrives.h"
 #include "FakeProcessControl.h"
 #include "FakeSearchWindows.h"
+#include "MemorySettings.h"
 #include "NoSearch.h"
 #include "ScriptedMessages.h"
 #include "TreeFixture.h"
 #include "database/TextSearch.h"
-#include "MemorySettings.h"
 #include "windows/MainDialog.h"
 #include "windows/PleaseWait.h"
 #include "windows/SearchBarRebuildWindows.h"
@@ -29,6 +29,21 @@ int pleaseWaitWindows() {
     return count;
 }
 
+// A database over drive c of the tree, its data file in the tree, on fakes.
+struct RebuildOf {
+    explicit RebuildOf(test::TreeFixture& tree) {
+        drives.roots = {{'c', QByteArray::fromStdString(tree.at("c"))}};
+        settings.setSelectedDrives({QStringLiteral("c: [/]")});
+        searcher.setDatafile(QString::fromStdString(tree.at("dir.dat")));
+    }
+    test::FakeDrives drives;
+    test::ScriptedMessages messages;
+    test::FakeProcessControl process;
+    MemorySettings settings;
+    test::FakeSearchWindows searchWindows;
+    TextSearch searcher{SearchServices{drives, messages, process, settings}, searchWindows};
+};
+
 }  // namespace
 
 // A rebuild over the real search bar and progress window.
@@ -39,15 +54,8 @@ private slots:
     void barAndProgressWindowDuringAndAfterTheRebuild() {
         test::TreeFixture tree;
         tree.dir("c/usr/share");
-        test::FakeDrives drives;
-        drives.roots = {{'c', QByteArray::fromStdString(tree.at("c"))}};
-        test::ScriptedMessages messages;
-        test::FakeProcessControl process;
-        MemorySettings settings;
-        settings.setSelectedDrives({QStringLiteral("c: [/]")});
-        test::FakeSearchWindows searchWindows;
-        TextSearch searcher(SearchServices{drives, messages, process, settings}, searchWindows);
-        searcher.setDatafile(QString::fromStdString(tree.at("dir.dat")));
+        RebuildOf rebuildOf(tree);
+        auto& [drives, messages, process, settings, searchWindows, searcher] = rebuildOf;
 
         NoSearch noSearch;
         MainDialog bar(noSearch, settings);
@@ -91,15 +99,8 @@ private slots:
         test::TreeFixture tree(true);
         tree.chain("c/deep", 10000);
         tree.wide("c/wide", 50000);
-        test::FakeDrives drives;
-        drives.roots = {{'c', QByteArray::fromStdString(tree.at("c"))}};
-        test::ScriptedMessages messages;
-        test::FakeProcessControl process;
-        MemorySettings settings;
-        settings.setSelectedDrives({QStringLiteral("c: [/]")});
-        test::FakeSearchWindows searchWindows;
-        TextSearch searcher(SearchServices{drives, messages, process, settings}, searchWindows);
-        searcher.setDatafile(QString::fromStdString(tree.at("dir.dat")));
+        RebuildOf rebuildOf(tree);
+        auto& [drives, messages, process, settings, searchWindows, searcher] = rebuildOf;
         NoSearch noSearch;
         MainDialog bar(noSearch, settings);
         SearchBarRebuildWindows windows(bar, [] {});
