@@ -3,6 +3,7 @@
 #include <string>
 
 #include "database/CaseFold.h"
+#include "database/Parallel.h"
 #include "database/PathList.h"
 #include "database/PathParts.h"
 
@@ -68,15 +69,24 @@ void matchLastPartsByHash(const PathList& list, const ListIndexes& indexes,
         return;
     const std::uint32_t wanted = foldedHash(foldedTerm);
     const std::vector<std::uint32_t>& hashes = indexes.lastPartHashes;
-    for (std::size_t i = 0; i < hashes.size(); ++i) {
-        if (hashes[i] != wanted)
-            continue;
-        const std::string_view path = list.path(i);
-        if (path.empty() || !drives[static_cast<unsigned char>(path[0])])
-            continue;
-        if (caseFolded(LastPathPart(path)) == foldedTerm)
-            hits.push_back(static_cast<std::uint32_t>(i));
-    }
+    // In parts side by side: past the cache, the scan of the hashes is bound by memory.
+    const std::size_t n = hashes.size();
+    const std::size_t parts = partsFor(n, std::size_t(1) << 20);
+    std::vector<std::vector<std::uint32_t>> found(parts);
+    runParts(parts, [&](std::size_t k) {
+        const std::uint32_t* hash = hashes.data();
+        const std::size_t last = n * (k + 1) / parts;
+        for (std::size_t i = n * k / parts; i < last; ++i) {
+            if (hash[i] != wanted)
+                continue;
+            const std::string_view path = list.path(i);
+            if (path.empty() || !drives[static_cast<unsigned char>(path[0])])
+                continue;
+            if (caseFolded(LastPathPart(path)) == foldedTerm)
+                found[k].push_back(static_cast<std::uint32_t>(i));
+        }
+    });
+    for (const auto& part : found) hits.insert(hits.end(), part.begin(), part.end());
 }
 
 }  // namespace zelkor
