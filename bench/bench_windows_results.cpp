@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "BenchServices.h"
+#include "MemorySettings.h"
 #include "app/DatabaseBridges.h"
 #include "database/NoSearchWindows.h"
 #include "database/TextSearch.h"
@@ -26,7 +27,6 @@
 #include "platform/DriveService.h"
 #include "platform/Messages.h"
 #include "platform/ProcessControl.h"
-#include "MemorySettings.h"
 #include "windows/FindDialog.h"
 #include "windows/SearchBarAccess.h"
 
