@@ -1,7 +1,6 @@
 #include "database/ByteScan.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -10,15 +9,6 @@
 namespace zelkor {
 
 namespace {
-
-std::size_t scalarAnyOf(const char* bytes, std::size_t from, std::size_t to,
-                        std::span<const std::uint8_t> values) {
-    for (std::size_t p = from; p < to; ++p)
-        if (std::find(values.begin(), values.end(), static_cast<std::uint8_t>(bytes[p])) !=
-            values.end())
-            return p;
-    return to;
-}
 
 bool matchesAt(const char* bytes, std::size_t p, const Anchor& a) {
     return (static_cast<std::uint8_t>(bytes[p + a.at]) | a.mask) == a.value;
@@ -154,37 +144,9 @@ __attribute__((target("avx2"))) ByteMarks avx2Marks(const char* bytes,
     return marks;
 }
 
-__attribute__((target("avx2"))) std::size_t avx2AnyOf(const char* bytes, std::size_t from,
-                                                      std::size_t to,
-                                                      std::span<const std::uint8_t> values) {
-    __m256i wanted[kMaxAnyOf];
-    for (std::size_t v = 0; v < values.size(); ++v)
-        wanted[v] = _mm256_set1_epi8(static_cast<char>(values[v]));
-    std::size_t p = from;
-    for (; p + 32 <= to; p += 32) {
-        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p));
-        __m256i any = _mm256_cmpeq_epi8(x, wanted[0]);
-        for (std::size_t v = 1; v < values.size(); ++v)
-            any = _mm256_or_si256(any, _mm256_cmpeq_epi8(x, wanted[v]));
-        if (const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(any)))
-            return p + static_cast<std::size_t>(__builtin_ctz(mask));
-    }
-    return scalarAnyOf(bytes, p, to, values);
-}
 #endif
 
 }  // namespace
-
-std::size_t nextAnyOf(const char* bytes, std::size_t from, std::size_t to,
-                      std::span<const std::uint8_t> values) {
-    if (values.empty() || values.size() > kMaxAnyOf)
-        throw std::invalid_argument("nextAnyOf takes 1 to 8 values");
-#if defined(__x86_64__)
-    if (kHaveAvx2)
-        return avx2AnyOf(bytes, from, to, values);
-#endif
-    return scalarAnyOf(bytes, from, to, values);
-}
 
 ByteMarks markBytes(const char* bytes, std::span<const std::uint8_t> leads) {
 #if defined(__x86_64__)

@@ -43,10 +43,4 @@ struct ByteMarks {
 };
 ByteMarks markBytes(const char* bytes, std::span<const std::uint8_t> leads);
 
-// The first position in [from, to) that holds one of `values` (1 to kMaxAnyOf of them), else
-// `to`. Reads nothing past `to`.
-constexpr std::size_t kMaxAnyOf = 8;
-std::size_t nextAnyOf(const char* bytes, std::size_t from, std::size_t to,
-                      std::span<const std::uint8_t> values);
-
 }  // namespace zelkor

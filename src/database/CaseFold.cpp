@@ -181,6 +181,12 @@ std::string caseFolded(std::string_view text) {
 
 namespace {
 
+constexpr std::array<bool, 256> kLeadsOfUnevenFolds = [] {
+    std::array<bool, 256> leads{};
+    for (std::uint8_t lead : kUnevenFoldLeads) leads[lead] = true;
+    return leads;
+}();
+
 static_assert([] {
     for (int c = 0; c < kLowestLeadOfUnevenFold; ++c)
         if (kLeadsOfUnevenFolds[c])

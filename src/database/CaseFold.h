@@ -22,11 +22,6 @@ bool foldKeepsLayout(std::string_view text);
 // U+1E9E, U+212A, U+A7AB and the like); the tests hold this against the fold table. Every
 // such byte is kLowestLeadOfUnevenFold or higher, so that text without one keeps its layout.
 inline constexpr std::array<std::uint8_t, 5> kUnevenFoldLeads = {0xC5, 0xC8, 0xE1, 0xE2, 0xEA};
-inline constexpr std::array<bool, 256> kLeadsOfUnevenFolds = [] {
-    std::array<bool, 256> leads{};
-    for (std::uint8_t lead : kUnevenFoldLeads) leads[lead] = true;
-    return leads;
-}();
 constexpr unsigned char kLowestLeadOfUnevenFold = 0xC5;
 
 // Compares caseFolded(a) with caseFolded(b) bytewise, without building them.
