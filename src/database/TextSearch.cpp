@@ -207,10 +207,7 @@ void TextSearch::LoadData() {
 
 void TextSearch::LoadDataInBackground() {
     loadData([this] {
-        auto loaded = std::make_unique<Loaded>();
-        loaded->file = datafile_;
-        loaded->wasEmpty = dirList_->empty();
-        loaded->list = std::make_shared<PathList>(*dirList_);
+        auto loaded = std::make_unique<Loaded>(toLoad());
         loader_ = std::thread([this, &loaded = *loaded] {
             loaded.error = readDataFile(loaded.file, *loaded.list, &loaded.stamp);
             if (!loaded.error && loaded.wasEmpty) {
@@ -270,18 +267,19 @@ void TextSearch::loadData(const std::function<void()>& readFile) {
         UpdateAll(QStringLiteral("All"));
 }
 
-void TextSearch::readIntoList() {
+TextSearch::Loaded TextSearch::toLoad() const {
     // A running program keeps its own copy, which no later change to the file can take away.
-    const bool wasEmpty = dirList_->empty();
-    auto list = std::make_shared<PathList>(*dirList_);
-    DataFileStamp stamp;
-    if (const auto error = readDataFile(datafile_, *list, &stamp)) {
-        failToLoad(*error);
-        return;
-    }
-    setDirList(std::move(list));
-    if (wasEmpty)
-        loadedStamp_ = stamp;
+    Loaded loaded;
+    loaded.file = datafile_;
+    loaded.wasEmpty = dirList_->empty();
+    loaded.list = std::make_shared<PathList>(*dirList_);
+    return loaded;
+}
+
+void TextSearch::readIntoList() {
+    Loaded loaded = toLoad();
+    loaded.error = readDataFile(loaded.file, *loaded.list, &loaded.stamp);
+    takeIn(loaded);
 }
 
 void TextSearch::failToLoad(const QString& error) {

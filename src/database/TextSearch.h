@@ -99,6 +99,8 @@ public:
 
 private:
     struct Loaded;
+    // What a load reads into: the file's name and a copy of the list.
+    Loaded toLoad() const;
     // LoadData up to the reading of an existing file, which `readFile` does.
     void loadData(const std::function<void()>& readFile);
     // Makes what was read the directory list, or reports why it could not be read (false).
