@@ -23,11 +23,7 @@ found=$("$ZELKOR_FIND" --native zebraf) || fail "zelkor-find failed on the file"
 [ "$found" = "$tree/docs/zebrafish" ] || fail "zelkor-find found '$found'"
 
 start_display
-"$ZELKOR" >"$work/zelkor.log" 2>&1 &
-pid=$!
-track "$pid"
-wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
-bar=$(visible_window_of "$pid")
+start_program
 eval "$(xdotool getwindowgeometry --shell "$bar")"
 xdotool mousemove --window "$bar" 10 $((HEIGHT / 2)) click 1
 xdotool type --delay 30 "zebraf"

@@ -25,11 +25,7 @@ printf 'StrictMatch=True\r\nPosX=300\r\nPosY=400\r\nFindBoxWidth=500\r\nFindBoxH
 
 start_display 1280x800
 start_window_manager
-"$ZELKOR" >"$work/zelkor.log" 2>&1 &
-pid=$!
-track "$pid"
-wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
-bar=$(visible_window_of "$pid")
+start_program
 geometry_of "$bar"
 [ "$X,$Y" = "300,400" ] || fail "the bar stands at $X,$Y, not at 300,400"
 

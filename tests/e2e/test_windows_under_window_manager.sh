@@ -27,11 +27,7 @@ printf 'TitleBar=True\r\nOptionString=True\r\nStrictMatch=True\r\nClearAfterLaun
 start_display 1280x800
 start_window_manager
 
-"$ZELKOR" >"$work/zelkor.log" 2>&1 &
-pid=$!
-track "$pid"
-wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
-bar=$(visible_window_of "$pid")
+start_program
 
 title_is() { [ "$(xdotool getwindowname "$bar")" = "$1" ]; }
 wait_for 15 title_is "Zelkor! - SC" || fail "bar title is '$(xdotool getwindowname "$bar")'"

@@ -13,11 +13,7 @@ unset DBUS_SESSION_BUS_ADDRESS
 start_display 1280x800
 start_window_manager
 
-"$ZELKOR" >"$work/zelkor.log" 2>&1 &
-pid=$!
-track "$pid"
-wait_for 15 has_windows "$pid" 1 || fail "the search bar did not appear"
-bar=$(visible_window_of "$pid")
+start_program
 bar_shown() { grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$bar")"; }
 bar_focused() { [ "$(xdotool getwindowfocus)" = "$bar" ]; }
 wait_for 15 bar_focused || fail "the bar did not take the focus"
