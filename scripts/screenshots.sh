@@ -100,16 +100,24 @@ picture_search_results() {
     stop_zelkor
 }
 
+# window_opened_from_bar KEY NAME: presses KEY in the bar and prints the window named NAME
+# that it opens.
+window_opened_from_bar() {
+    local window
+    xdotool mousemove --window "$bar" 10 5 click 1
+    wait_for 15 has_focus "$bar" || fail "the bar took no focus"
+    xdotool key "$1"
+    wait_for 15 has_windows "$pid" 2 || fail "the $2 window did not appear"
+    window=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$2\$" | head -1)
+    [ -n "$window" ] || fail "no window named $2"
+    echo "$window"
+}
+
 # The Properties dialog, opened with F10 from the bar.
 picture_properties() {
     local dialog
     start_zelkor
-    xdotool mousemove --window "$bar" 10 5 click 1
-    wait_for 15 has_focus "$bar" || fail "the bar took no focus"
-    xdotool key F10
-    wait_for 15 has_windows "$pid" 2 || fail "the Properties dialog did not appear"
-    dialog=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Properties$' | head -1)
-    [ -n "$dialog" ] || fail "no window named Properties"
+    dialog=$(window_opened_from_bar F10 Properties)
     wait_for 15 screen_settled || fail "the screen did not settle"
     shoot properties "$dialog"
     stop_zelkor
@@ -119,12 +127,7 @@ picture_properties() {
 picture_help() {
     local help
     start_zelkor
-    xdotool mousemove --window "$bar" 10 5 click 1
-    wait_for 15 has_focus "$bar" || fail "the bar took no focus"
-    xdotool key F1
-    wait_for 15 has_windows "$pid" 2 || fail "the Help window did not appear"
-    help=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Help$' | head -1)
-    [ -n "$help" ] || fail "no window named Help"
+    help=$(window_opened_from_bar F1 Help)
     wait_for 15 has_focus "$help" || fail "the Help window took no focus"
     wait_for 15 screen_settled || fail "the screen did not settle"
     shoot help "$help"
