@@ -172,6 +172,19 @@ void appendCaseFolded(std::string_view text, std::string& out) {
     }
 }
 
+bool isAscii(std::string_view text) {
+    std::size_t i = 0;
+    for (std::uint64_t bytes; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&bytes, text.data() + i, 8);
+        if (bytes & 0x8080808080808080)
+            return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 std::string caseFolded(std::string_view text) {
     std::string out;
     out.reserve(text.size());

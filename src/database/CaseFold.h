@@ -24,6 +24,14 @@ bool foldKeepsLayout(std::string_view text);
 inline constexpr std::array<std::uint8_t, 5> kUnevenFoldLeads = {0xC5, 0xC8, 0xE1, 0xE2, 0xEA};
 constexpr unsigned char kLowestLeadOfUnevenFold = 0xC5;
 
+// The longest caseFolded(text) can be: only two-byte characters grow in folding, to three.
+constexpr std::size_t mostFoldedSize(std::size_t textSize) {
+    return textSize + textSize / 2;
+}
+
+// Whether every byte is ASCII: the text's folding is then its letters made small.
+bool isAscii(std::string_view text);
+
 // Compares caseFolded(a) with caseFolded(b) bytewise, without building them.
 int compareFolded(std::string_view a, std::string_view b);
 

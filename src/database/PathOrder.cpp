@@ -1,13 +1,17 @@
 #include "database/PathOrder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "database/CaseFold.h"
+#include "database/FoldingSort.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"
+#include "database/ScratchArray.h"
 
 namespace zelkor {
 
@@ -35,14 +39,15 @@ void radixSort(std::vector<std::uint32_t>& keys) {
     }
 }
 
-// Sample sort: splitters from a sample cut the entries into one bucket per thread, and the
-// buckets are sorted side by side; `run` runs the parts (runParts or runPartsWhenIdle).
-template <class Less, class Run>
-void parallelSort(std::vector<std::uint32_t>& entries, const Less& less, const Run& run) {
-    const std::size_t n = entries.size();
-    const std::size_t buckets = partsFor(n, 1024);
+// Sample sort: splitters from a sample cut the entries into `buckets` buckets (256 at most),
+// which are sorted side by side by sortBucket(begin, end) in the order of `less`; `run` runs
+// the parts (runParts or runPartsWhenIdle).
+template <class Less, class Run, class SortBucket>
+void parallelSort(std::uint32_t* entries, std::size_t n, const Less& less, const Run& run,
+                  const SortBucket& sortBucket, std::size_t buckets) {
+    buckets = std::min<std::size_t>(buckets, 256);  // each entry's bucket is kept in a byte
     if (buckets == 1) {
-        std::sort(entries.begin(), entries.end(), less);
+        sortBucket(entries, entries + n);
         return;
     }
     std::vector<std::uint32_t> sample;
@@ -52,7 +57,7 @@ void parallelSort(std::vector<std::uint32_t>& entries, const Less& less, const R
     std::vector<std::uint32_t> splitters;
     for (std::size_t b = 1; b < buckets; ++b) splitters.push_back(sample[b * 64]);
 
-    std::vector<std::uint8_t> bucketOf(n);
+    ScratchArray<std::uint8_t> bucketOf(n);
     std::vector<std::vector<std::size_t>> counts(buckets, std::vector<std::size_t>(buckets, 0));
     run(buckets, [&](std::size_t part) {
         for (std::size_t i = n * part / buckets; i < n * (part + 1) / buckets; ++i) {
@@ -74,16 +79,24 @@ void parallelSort(std::vector<std::uint32_t>& entries, const Less& less, const R
         }
     }
     bucketBegin[buckets] = n;
-    std::vector<std::uint32_t> sorted(n);
+    ScratchArray<std::uint32_t> sorted(n);
     run(buckets, [&](std::size_t part) {
         for (std::size_t i = n * part / buckets; i < n * (part + 1) / buckets; ++i)
             sorted[place[part][bucketOf[i]]++] = entries[i];
     });
     run(buckets, [&](std::size_t b) {
-        std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(bucketBegin[b]),
-                  sorted.begin() + static_cast<std::ptrdiff_t>(bucketBegin[b + 1]), less);
+        sortBucket(sorted.data() + bucketBegin[b], sorted.data() + bucketBegin[b + 1]);
+        std::copy(sorted.data() + bucketBegin[b], sorted.data() + bucketBegin[b + 1],
+                  entries + bucketBegin[b]);
     });
-    entries.swap(sorted);
+}
+
+template <class Less, class Run>
+void parallelSort(std::vector<std::uint32_t>& entries, const Less& less, const Run& run) {
+    parallelSort(
+        entries.data(), entries.size(), less, run,
+        [&](std::uint32_t* begin, std::uint32_t* end) { std::sort(begin, end, less); },
+        partsFor(entries.size(), 1024));
 }
 
 }  // namespace
@@ -164,48 +177,62 @@ void sortByRank(std::vector<std::uint32_t>& entries, const PathRanks& ranks) {
 }
 
 void sortByPath(std::vector<std::uint32_t>& entries, const PathList& list) {
-    // Below this many, folding each path as it is compared costs less than folding them all.
-    constexpr std::size_t kFoldFirst = 4096;
     const std::size_t n = entries.size();
+    // Below this many, folding as the paths are compared costs less than setting up the rest.
+    constexpr std::size_t kFoldFirst = 4096;
     if (n < kFoldFirst) {
         parallelSort(
             entries, [&](std::uint32_t a, std::uint32_t b) { return pathLess(list, a, b); },
             runParts);
         return;
     }
-    // The foldings, made side by side in parts: comparing them is comparing bytes.
-    const std::size_t parts = partsFor(n, 1024);
-    std::vector<std::string> folded(parts);
-    std::vector<std::string_view> keys(n);
+    // What is compared: an ASCII path itself, any other's folding made first.
+    const std::size_t parts = partsFor(n, 4096);
+    std::vector<std::optional<ScratchArray<char>>> foldings(parts);
+    ScratchArray<std::string_view> texts(n);
     runParts(parts, [&](std::size_t k) {
-        const std::size_t first = n * k / parts, last = n * (k + 1) / parts;
-        std::vector<std::uint32_t> ends(last - first);
-        for (std::size_t i = first; i < last; ++i) {
-            appendCaseFolded(list.path(entries[i]), folded[k]);
-            ends[i - first] = static_cast<std::uint32_t>(folded[k].size());
+        std::vector<std::size_t> others;
+        std::size_t room = 8;  // the sort may read eight bytes after each text
+        for (std::size_t i = n * k / parts; i < n * (k + 1) / parts; ++i) {
+            texts[i] = list.path(entries[i]);
+            if (!isAscii(texts[i])) {
+                others.push_back(i);
+                room += mostFoldedSize(texts[i].size());
+            }
         }
-        std::uint32_t begin = 0;
-        for (std::size_t i = first; i < last; ++i) {
-            keys[i] = std::string_view(folded[k]).substr(begin, ends[i - first] - begin);
-            begin = ends[i - first];
+        char* out = foldings[k].emplace(room).data();
+        std::string folding;
+        for (const std::size_t i : others) {
+            folding.clear();
+            appendCaseFolded(texts[i], folding);
+            std::memcpy(out, folding.data(), folding.size());
+            texts[i] = std::string_view(out, folding.size());
+            out += folding.size();
         }
     });
-    std::vector<std::uint32_t> order(n);
+    const auto tieLess = [&](std::uint32_t a, std::uint32_t b) {
+        const std::uint32_t x = entries[a], y = entries[b];
+        if (const int c = list.path(x).compare(list.path(y)); c != 0)
+            return c < 0;
+        return x < y;
+    };
+    ScratchArray<std::uint32_t> order(n);
     std::iota(order.begin(), order.end(), 0u);
+    // Buckets of a size that does not grow with the list, so that the time does not either.
     parallelSort(
-        order,
+        order.data(), n,
         [&](std::uint32_t a, std::uint32_t b) {
-            if (const int c = keys[a].compare(keys[b]); c != 0)
-                return c < 0;
-            const std::uint32_t x = entries[a], y = entries[b];
-            if (const int c = list.path(x).compare(list.path(y)); c != 0)
-                return c < 0;
-            return x < y;
+            const int c = compareFoldings(texts[a], texts[b]);
+            return c != 0 ? c < 0 : tieLess(a, b);
         },
-        runParts);
-    std::vector<std::uint32_t> sorted(n);
-    for (std::size_t i = 0; i < n; ++i) sorted[i] = entries[order[i]];
-    entries.swap(sorted);
+        runParts,
+        [&](std::uint32_t* begin, std::uint32_t* end) {
+            sortByFolding(begin, end, texts.data(), tieLess);
+        },
+        std::max(n / 32768, partsFor(n, 1024)));
+    ScratchArray<std::uint32_t> unsorted(n);
+    std::copy(entries.begin(), entries.end(), unsorted.begin());
+    for (std::size_t i = 0; i < n; ++i) entries[i] = unsorted[order[i]];
 }
 
 }  // namespace zelkor

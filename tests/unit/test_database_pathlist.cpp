@@ -68,7 +68,7 @@ TEST(CaseFold, FoldsUnicodeAndKeepsInvalidBytes) {
     for (const FoldCase& c : cases) EXPECT_EQ(caseFolded(c.text), c.folded) << c.text;
 }
 
-TEST(CaseFold, KnowsEveryCharacterWhoseFoldingChangesItsLayout) {
+TEST(CaseFold, KnowsEveryCharacterWhoseFoldingChangesItsLayoutAndHowMuchItGrows) {
     const auto utf8 = [](char32_t cp) {
         const char16_t units[2] = {static_cast<char16_t>(QChar::highSurrogate(cp)),
                                    static_cast<char16_t>(QChar::lowSurrogate(cp))};
@@ -83,6 +83,8 @@ TEST(CaseFold, KnowsEveryCharacterWhoseFoldingChangesItsLayout) {
         const bool even =
             folded.size() == text.size() && static_cast<unsigned char>(folded[0]) >= 0x80;
         ASSERT_EQ(foldKeepsLayout(text), even) << std::hex << static_cast<unsigned>(cp);
+        ASSERT_LE(caseFolded(text).size(), mostFoldedSize(text.size()))
+            << std::hex << static_cast<unsigned>(cp);
         if (!even) {
             ASSERT_EQ(caseFolded(text), folded);
         }
@@ -137,19 +139,10 @@ namespace {
 
 // Many entries are sorted by their foldings, made first: the order must stay pathLess's.
 TEST(PathOrder, ManyEntriesSortAsFewDo) {
-    const std::vector<std::string> pieces = {"a",
-                                             "A",
-                                             "ä",
-                                             "Ä",
-                                             "\u212A",
-                                             "k",
-                                             "K",
-                                             "\u017F",
-                                             "s",
-                                             "\\",
-                                             " ",
-                                             "\xff",
-                                             std::string(1, '\0')};
+    const std::vector<std::string> pieces = {"a", "A", "ä", "Ä", "\u212A", "k", "K", "\u017F", "s",
+                                             "\\", " ", "\xff", std::string(1, '\0'),
+                                             // Long shared starts, compared eight bytes at a time
+                                             "Program Files\\", "program files (x86)"};
     std::mt19937 random(17);
     auto list = std::make_shared<PathList>();
     for (int i = 0; i < 30000; ++i) {
