@@ -4,7 +4,8 @@
 # lists, and zelkor-find as a whole process (hyperfine) with its peak resident memory. Each
 # figure of the large list is printed as a ratio to SCALE times the small list's figure, so
 # that 1.00x is linear growth.
-# Env: SMALL_N (1000000), LARGE_N (5000000), RUNS (10), WARMUP (3), BUILD_DIR (build),
+# Env: SMALL_N (1000000), LARGE_N (5000000), RUNS (10), WARMUP (3), REPETITIONS (3, of each
+# bench_database figure, whose median is taken), BUILD_DIR (build),
 # BENCH_DATA (the folder of make-list.sh; default ../shared/bench of the repository).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,6 +13,7 @@ work=${1:-/tmp/zelkor-scaling}
 small_n=${SMALL_N:-1000000}
 large_n=${LARGE_N:-5000000}
 runs=${RUNS:-10}
+repetitions=${REPETITIONS:-3}
 warmup=${WARMUP:-3}
 build=${BUILD_DIR:-build}
 [[ $build = /* ]] || build=$repo/$build
@@ -35,7 +37,12 @@ for n in "$small_n" "$large_n"; do
     [ -f "$list" ] || "$generators/make-list.sh" "$n" -o "$list"
     cat "$list" > /dev/null  # in the page cache, as for every later run
     "$find_bin" --data "$list" e > /dev/null  # the ranks kept beside the list, as later runs find them
-    ZELKOR_BENCH_LIST=$list "$bench_bin" --benchmark_format=console \
+    # The memory figure once, from a fresh process; the times as medians of repetitions.
+    ZELKOR_BENCH_LIST=$list "$bench_bin" --benchmark_filter=ListMemory \
+        --benchmark_out="$work/bench_memory-$n.json" --benchmark_out_format=json \
+        > "$work/bench_memory-$n.txt"
+    ZELKOR_BENCH_LIST=$list "$bench_bin" --benchmark_filter=-ListMemory --benchmark_format=console \
+        --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
         --benchmark_out="$work/bench_database-$n.json" --benchmark_out_format=json \
         > "$work/bench_database-$n.txt"
     commands=()
@@ -55,11 +62,14 @@ scale = large / small
 
 def bench(n):
     out = {}
-    for b in json.load(open(os.path.join(work, "bench_database-%d.json" % n)))["benchmarks"]:
-        if b.get("run_type") == "aggregate":
+    runs = []
+    for f in ("bench_memory-%d.json", "bench_database-%d.json"):
+        runs += json.load(open(os.path.join(work, f % n)))["benchmarks"]
+    for b in runs:
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
         unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
-        out[b["name"]] = b["list_MB"] if "list_MB" in b else b["real_time"] * unit
+        out[b.get("run_name", b["name"])] = b["list_MB"] if "list_MB" in b else b["real_time"] * unit
     return out
 
 def whole(n):

@@ -187,7 +187,7 @@ void sortByPath(std::vector<std::uint32_t>& entries, const PathList& list) {
         return;
     }
     // What is compared: an ASCII path itself, any other's folding made first.
-    const std::size_t parts = partsFor(n, 4096);
+    const std::size_t parts = partsFor(n, 1024);
     std::vector<std::optional<ScratchArray<char>>> foldings(parts);
     ScratchArray<std::string_view> texts(n);
     runParts(parts, [&](std::size_t k) {
