@@ -7,8 +7,9 @@
 
 namespace zelkor {
 
-int runFind(const CliOptions& options) {
-    CliSession session(options);
+namespace {
+
+int findAndPrint(CliSession& session, const CliOptions& options) {
     if (session.reportEmptyDataFile() || !session.loadData())
         return 2;
     TextSearch& search = session.search();
@@ -31,6 +32,13 @@ int runFind(const CliOptions& options) {
         out.line(std::string_view(native.constData(), std::size_t(native.size())));
     }
     return out.flush() ? 0 : 2;
+}
+
+}  // namespace
+
+void runFind(const CliOptions& options, ProcessControl& process) {
+    CliSession session(options);
+    process.endProcess(findAndPrint(session, options));
 }
 
 }  // namespace zelkor

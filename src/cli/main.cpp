@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     zelkor::ParsedCommandLine parsed = zelkor::parseCommandLine(arguments);
+    zelkor::ImmediateExit process;
     int status = 0;
     if (!parsed.error.isEmpty()) {
         std::fprintf(stderr, "zelkor-find: %s\nTry 'zelkor-find --help'.\n",
@@ -21,8 +22,8 @@ int main(int argc, char** argv) {
     } else if (parsed.options.update) {
         status = zelkor::runUpdate(parsed.options);
     } else {
-        status = zelkor::runFind(parsed.options);
+        zelkor::runFind(parsed.options, process);
     }
-    // Tearing down a list of a million paths is time the caller would wait for, in vain.
-    zelkor::ImmediateExit().endProcess(status);
+    // Tearing down what was built is time the caller would wait for, in vain.
+    process.endProcess(status);
 }
