@@ -91,6 +91,7 @@ void parallelSort(std::uint32_t* entries, std::size_t n, const Less& less, const
     });
 }
 
+// One bucket per hardware thread, each sorted by `less`.
 template <class Less, class Run>
 void parallelSort(std::vector<std::uint32_t>& entries, const Less& less, const Run& run) {
     parallelSort(
