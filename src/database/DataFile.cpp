@@ -9,6 +9,7 @@
 #include "database/CaseFold.h"
 #include "database/Checksum.h"
 #include "database/DataFileWriter.h"
+#include "database/LargeArrays.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"
 #include "platform/ReadOnlyFile.h"
@@ -138,6 +139,7 @@ void joinParts(std::vector<ParsedPart>& parsed, std::vector<std::uint32_t>& offs
     std::vector<std::size_t> firstIndex(parts + 1, 0);
     for (std::size_t k = 0; k < parts; ++k)
         firstIndex[k + 1] = firstIndex[k] + parsed[k].starts.size();
+    reserveInHugePages(offsets, firstIndex[parts] + 1);
     offsets.resize(firstIndex[parts] + 1);
     offsets.back() = static_cast<std::uint32_t>(end);
     for (std::size_t k = 0; k < parts; ++k)

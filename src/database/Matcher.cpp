@@ -6,6 +6,7 @@
 
 #include "database/ByteScan.h"
 #include "database/CaseFold.h"
+#include "database/LargeArrays.h"
 #include "database/MatchRules.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"
@@ -179,6 +180,10 @@ void matchTerm(const PathList& list, std::string_view foldedTerm, MatchMode mode
         else
             matchFoldingEach(scan, first, last, found[part]);
     });
+    std::size_t total = hits.size();
+    for (std::size_t part = 0; part < parts; ++part) total += found[part].size();
+    if (total > hits.capacity())
+        reserveInHugePages(hits, total);
     for (std::size_t part = 0; part < parts; ++part)
         hits.insert(hits.end(), found[part].begin(), found[part].end());
 }

@@ -9,9 +9,9 @@
 
 #include "database/CaseFold.h"
 #include "database/FoldingSort.h"
+#include "database/LargeArrays.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"
-#include "database/ScratchArray.h"
 
 namespace zelkor {
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "database/LargeArrays.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ReadOnlyFile.h"
 
@@ -54,6 +55,8 @@ std::optional<PathRanks> readRankCache(const QString& dataFile, const DataFileSt
         DataFileStamp{header.size, header.modifiedNs, header.checksum} != stamp)
         return std::nullopt;
     PathRanks ranks;
+    reserveInHugePages(ranks.rankOf, paths);
+    reserveInHugePages(ranks.byRank, paths);
     ranks.rankOf.resize(paths);
     ranks.byRank.resize(paths);
     const std::size_t bytes = paths * 4;

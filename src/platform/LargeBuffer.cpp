@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -24,6 +25,14 @@ void adviseHugePages(void* data, std::size_t bytes) {
 }
 
 }  // namespace
+
+void preferHugePages(void* data, std::size_t bytes) {
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    if (end > begin)
+        adviseHugePages(reinterpret_cast<void*>(begin), end - begin);
+}
 
 LargeBuffer::LargeBuffer(std::size_t capacity) {
     reallocate(capacity);

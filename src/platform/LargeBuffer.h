@@ -4,6 +4,11 @@
 
 namespace zelkor {
 
+// Asks for huge pages under the untouched memory [data, data + bytes) of a large heap block (a
+// vector's reserved room, say), so that filling it faults once per 2 MiB instead of once per
+// small page. Nothing where the system cannot, or for less than a huge page.
+void preferHugePages(void* data, std::size_t bytes);
+
 // A large block of anonymous memory for the directory list, in huge pages where the system
 // allows them (each first touch of a small page costs a fault; of a huge page, one for 2 MiB).
 // Grows in place where it can. Move-only; its bytes are not initialised.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "platform/LargeBuffer.h"
 
@@ -41,5 +42,13 @@ private:
     LargeBuffer large_;
     std::unique_ptr<T[]> small_;
 };
+
+// Makes room for `size` values in huge pages where the system allows them, for a vector about
+// to be filled with millions.
+template <class T>
+void reserveInHugePages(std::vector<T>& values, std::size_t size) {
+    values.reserve(size);
+    preferHugePages(values.data(), size * sizeof(T));
+}
 
 }  // namespace zelkor
