@@ -8,25 +8,83 @@
 namespace zelkor {
 
 OutputBuffer::OutputBuffer(int fd, std::size_t chunk) : fd_(fd), chunk_(chunk) {
-    buffer_.reserve(chunk_);
+    filling_.reserve(chunk_);
     // A pipe that holds a whole chunk halves the time a large output takes to pass; where the
     // output is no pipe, or the system refuses, the call changes nothing.
     fcntl(fd_, F_SETPIPE_SZ, int(chunk_));
 }
 
+OutputBuffer::~OutputBuffer() {
+    flush();
+    if (writer_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        writer_.join();
+    }
+}
+
+void OutputBuffer::handOver() {
+    std::unique_lock lock(mutex_);
+    waitUntilWritten(lock);
+    writing_.swap(filling_);
+    filling_.clear();
+    filling_.reserve(chunk_);
+    full_ = true;
+    if (!writer_.joinable())
+        writer_ = std::thread([this] { writeChunks(); });
+    lock.unlock();
+    changed_.notify_all();
+}
+
+void OutputBuffer::waitUntilWritten(std::unique_lock<std::mutex>& lock) {
+    changed_.wait(lock, [this] { return !full_; });
+}
+
 bool OutputBuffer::flush() {
+    std::unique_lock lock(mutex_);
+    waitUntilWritten(lock);
+    lock.unlock();
+    writeAll(filling_);
+    filling_.clear();
+    lock.lock();
+    return !failed_;
+}
+
+void OutputBuffer::writeChunks() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return full_ || done_; });
+        if (!full_)
+            return;
+        lock.unlock();
+        writeAll(writing_);
+        lock.lock();
+        full_ = false;
+        changed_.notify_all();
+    }
+}
+
+void OutputBuffer::writeAll(const std::string& bytes) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (failed_)
+            return;
+    }
     std::size_t done = 0;
-    while (!failed_ && done < buffer_.size()) {
-        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            const std::lock_guard lock(mutex_);
             failed_ = true;
-        else
-            done += std::size_t(n);
+            return;
+        }
+        done += std::size_t(n);
     }
-    buffer_.clear();
-    return !failed_;
 }
 
 }  // namespace zelkor

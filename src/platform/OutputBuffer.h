@@ -1,33 +1,51 @@
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace zelkor {
 
-// Collects output lines in one large buffer and writes it to a file descriptor in big chunks,
-// never a line at a time. A pipe it writes to is widened to hold a chunk.
+// Collects output lines in a large buffer and writes it to a file descriptor in big chunks,
+// never a line at a time. A pipe it writes to is widened to hold a chunk. Once there is more
+// than a chunk, a thread of its own writes each full chunk while the next is filled, so that
+// a large output passes at the pace of its reader rather than that of reader and writer in
+// turn.
 class OutputBuffer {
 public:
     explicit OutputBuffer(int fd, std::size_t chunk = std::size_t(1) << 20);
-    ~OutputBuffer() { flush(); }
+    ~OutputBuffer();
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
     void line(std::string_view text) {
-        if (buffer_.size() + text.size() + 1 > chunk_)
-            flush();
-        buffer_.append(text);
-        buffer_.push_back('\n');
+        if (filling_.size() + text.size() + 1 > chunk_)
+            handOver();
+        filling_.append(text);
+        filling_.push_back('\n');
     }
-    // False when a write failed (a closed pipe, a full disk).
+    // Writes everything and waits for it; false when a write failed (a closed pipe, a full
+    // disk).
     bool flush();
 
 private:
-    int fd_;
-    std::size_t chunk_;
-    std::string buffer_;
+    void handOver();
+    void waitUntilWritten(std::unique_lock<std::mutex>& lock);
+    void writeAll(const std::string& bytes);
+    void writeChunks();
+
+    const int fd_;
+    const std::size_t chunk_;
+    std::string filling_;
+    std::string writing_;  // the chunk the writer has, while `full_`
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool full_ = false;
+    bool done_ = false;
     bool failed_ = false;
+    std::thread writer_;
 };
 
 }  // namespace zelkor
