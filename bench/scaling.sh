@@ -4,7 +4,7 @@
 # lists, and zelkor-find as a whole process (hyperfine) with its peak resident memory. Each
 # figure of the large list is printed as a ratio to SCALE times the small list's figure, so
 # that 1.00x is linear growth.
-# Env: SMALL_N (1000000), LARGE_N (5000000), RUNS (10), WARMUP (3), REPETITIONS (3, of each
+# Env: SMALL_N (1000000), LARGE_N (5000000), RUNS (10), WARMUP (3), REPETITIONS (5, of each
 # bench_database figure, whose median is taken), BUILD_DIR (build),
 # BENCH_DATA (the folder of make-list.sh; default ../shared/bench of the repository).
 set -euo pipefail
@@ -13,7 +13,7 @@ work=${1:-/tmp/zelkor-scaling}
 small_n=${SMALL_N:-1000000}
 large_n=${LARGE_N:-5000000}
 runs=${RUNS:-10}
-repetitions=${REPETITIONS:-3}
+repetitions=${REPETITIONS:-5}
 warmup=${WARMUP:-3}
 build=${BUILD_DIR:-build}
 [[ $build = /* ]] || build=$repo/$build
