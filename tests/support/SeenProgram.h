@@ -37,6 +37,11 @@ inline void startOnZebras(Program& p, bool systemTray, int shown) {
         p.app->commands()->HideSearchBar();
 }
 
+// The same with the tray icon on.
+inline void startWithTrayIcon(Program& p, int shown) {
+    startOnZebras(p, true, shown);
+}
+
 // What the user can tell of a running program: the windows shown, the search text and its
 // selection, the selected results, the settings that keys and menus flip, the paths known, the
 // boxes, the Properties dialog, the tray icon's adds and removes, and the end.

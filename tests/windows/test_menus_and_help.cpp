@@ -16,13 +16,9 @@ using test::kBarHidden;
 using test::kResults;
 using test::Program;
 using test::seen;
+using test::startWithTrayIcon;
 
 namespace {
-
-// With the tray icon on.
-void startWithTrayIcon(Program& p, int shown) {
-    test::startOnZebras(p, true, shown);
-}
 
 QListView& findBox(Program& p) {
     return *p.app->findDialog()->findChild<QListView*>(QStringLiteral("FindBox"));

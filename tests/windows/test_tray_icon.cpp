@@ -15,13 +15,9 @@ using test::kBarHidden;
 using test::kResults;
 using test::Program;
 using test::seen;
+using test::startWithTrayIcon;
 
 namespace {
-
-// With the tray icon on.
-void startWithTrayIcon(Program& p, int shown) {
-    test::startOnZebras(p, true, shown);
-}
 
 // What the user sees, and each menu that opened: its visible items and its default item. Where
 // the focus goes when a hidden bar comes back is the window system's; it is seen end to end.
