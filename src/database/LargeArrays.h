@@ -44,9 +44,11 @@ private:
 };
 
 // Makes room for `size` values in huge pages where the system allows them, for a vector about
-// to be filled with millions.
+// to be filled with millions; a vector that has the room already keeps it as it is.
 template <class T>
 void reserveInHugePages(std::vector<T>& values, std::size_t size) {
+    if (size <= values.capacity())
+        return;
     values.reserve(size);
     preferHugePages(values.data(), size * sizeof(T));
 }

@@ -182,8 +182,7 @@ void matchTerm(const PathList& list, std::string_view foldedTerm, MatchMode mode
     });
     std::size_t total = hits.size();
     for (std::size_t part = 0; part < parts; ++part) total += found[part].size();
-    if (total > hits.capacity())
-        reserveInHugePages(hits, total);
+    reserveInHugePages(hits, total);
     for (std::size_t part = 0; part < parts; ++part)
         hits.insert(hits.end(), found[part].begin(), found[part].end());
 }
