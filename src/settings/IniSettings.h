@@ -14,6 +14,8 @@ class SettingsWindows;
 // The settings file in the program's folder and its section.
 inline const QString kSettingsFileName = QStringLiteral("Zelkor!.ini");
 inline const QString kSettingsSection = QStringLiteral("Config");
+// The longest skip list the settings file gives back whole; the dialog takes no longer one.
+inline constexpr int kSkipListLength = 4095;
 
 struct IniSettings {
     IniFile& ini;

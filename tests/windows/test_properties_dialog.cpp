@@ -57,6 +57,7 @@ private slots:
     void showsTheFormAndItsCaptions();
     void okAfterAMoveAsksOnceAndSavesWhateverTheAnswer();
     void aMoveAndBackStillCounts();
+    void anEditOfTheSkipListAsksAsAMoveDoes();
     void cancelRestoresTheStoredSettingsAndKeepsTheFlag();
     void aMoveWithNothingHighlightedDoesNothing();
     void refreshAllOrTheHighlightedDrive();
@@ -147,6 +148,25 @@ void PropertiesDialogTest::aMoveAndBackStillCounts() {
     QCOMPARE(d.selected().count(), 1);
     d.click("Command1");
     QCOMPARE(d.messages.texts(), QStringList{kUpdateQuestion});
+}
+
+void PropertiesDialogTest::anEditOfTheSkipListAsksAsAMoveDoes() {
+    Dialog d;
+    d.dialog->findChild<QTabBar*>()->setCurrentIndex(2);
+    QVERIFY(d.widget<QCheckBox>("KeepFresh").isChecked());
+    d.widget<QCheckBox>("KeepFresh").click();  // not a logging option: no question
+    d.click("Command1");
+    QVERIFY(d.messages.shown.empty());
+    QVERIFY(d.contents().contains("KeepFresh=False\r\n"));
+
+    d.dialog->show();
+    QTest::keyClicks(&d.widget<QLineEdit>("SkipDirectories"), "node_modules");
+    QVERIFY(d.form.DrivesChanged);
+    d.messages.answers = {MessageAnswer::Yes};
+    d.click("Command1");
+    QCOMPARE(d.messages.texts(), QStringList{kUpdateQuestion});
+    QCOMPARE(d.rebuilds, QStringList{"All"});
+    QVERIFY(d.contents().contains("SkipDirectories=node_modules\r\n"));
 }
 
 void PropertiesDialogTest::cancelRestoresTheStoredSettingsAndKeepsTheFlag() {
