@@ -331,17 +331,8 @@ std::optional<QString> mapDataFile(const QString& fileName, PathList& list, Data
 }
 
 std::uint64_t mappedChecksum(const PathList& list) {
-    const std::size_t size = list.offsets().back();
-    const std::size_t blocks = (size + Checksum::kBlock - 1) / Checksum::kBlock;
-    std::vector<std::uint64_t> sums(blocks);
-    const std::size_t parts = partsFor(blocks, 4);
-    runParts(parts, [&](std::size_t k) {
-        for (std::size_t b = blocks * k / parts; b < blocks * (k + 1) / parts; ++b) {
-            const std::size_t at = b * Checksum::kBlock;
-            sums[b] = Checksum::ofBlock(list.arena() + at, std::min(Checksum::kBlock, size - at));
-        }
-    });
-    return Checksum::combine(sums);
+    const std::span<const char> bytes(list.arena(), list.offsets().back());
+    return Checksum::ofParts({&bytes, 1});
 }
 
 std::optional<QString> writeDataFile(const QString& fileName, const PathList& list) {
