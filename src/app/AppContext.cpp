@@ -8,6 +8,7 @@
 #include "app/ProgramCommands.h"
 #include "database/TextSearch.h"
 #include "launch/Launcher.h"
+#include "platform/DataFileWatch.h"
 #include "platform/DriveService.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
@@ -15,6 +16,7 @@
 #include "platform/ProcessControl.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StandardError.h"
 #include "platform/desktop/KeyPress.h"
 #include "platform/desktop/TrayIcon.h"
 #include "settings/IniSettings.h"
@@ -62,6 +64,7 @@ void AppContext::StartUp(const QString& argumentText) {
     Properties();
 
     searcher_->setDatafile(settings_.dataFile());
+    followDataFile();
     // The bar shows while the list loads and answers its search once the list is in. "/S" shows
     // no bar: its F12 and the tray icon wait for the list, as the start-up steps go.
     searcher_->LoadDataInBackground();
@@ -98,6 +101,17 @@ bool AppContext::hideAtStartUp() {
     }
     sendKeyPress(Qt::Key_F12, mainDialog_->SearchString());
     return true;
+}
+
+void AppContext::followDataFile() {
+    if (searcher_->datafile().isEmpty())
+        return;
+    // Set before the first load, so that a change while it reads is not missed.
+    dataFileWatch_ = std::make_unique<DataFileWatch>(searcher_->datafile(),
+                                                     [this] { searcher_->reloadDataFile(); });
+    searcher_->setDataFileWritten([this] { dataFileWatch_->markSeen(); });
+    searcher_->setReloadFailureReport(
+        [](const QString& why) { writeStandardErrorLine(QStringLiteral("zelkor: ") + why); });
 }
 
 PropertiesForm& AppContext::Properties() {

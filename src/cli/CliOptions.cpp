@@ -134,7 +134,7 @@ QString usageText() {
         "\n"
         "--update walks the drives selected in the settings file (All, the default) or the one\n"
         "drive LETTER and writes the data file anew, as the program's rebuild does; a running\n"
-        "Zelkor! reads the new file at its next start. It prints the number of directories\n"
+        "Zelkor! takes the new file in at once. It prints the number of directories\n"
         "logged. A drive that is not present keeps its directories; a rebuild of such a drive\n"
         "alone is refused.\n"
         "  --drives c,d the drives to walk instead of the settings file's selection (with All)\n"
