@@ -27,6 +27,11 @@ const OptionSpec kOptions[] = {
          o.drives = letters;
      }},
     {"--jobs", true, [](CliOptions& o, const QString& count) { o.jobs = count; }},
+    {"--skip", true,
+     [](CliOptions& o, const QString& list) {
+         o.hasSkip = true;
+         o.skip = list;
+     }},
 };
 
 const OptionSpec* findOption(const QString& name) {
@@ -71,7 +76,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                 return parsed;
             }
             // An empty file name would name the default file, and --jobs "" no number.
-            if (spec->takesValue && value.isEmpty() && name != QLatin1String("--drives")) {
+            if (spec->takesValue && value.isEmpty() && name != QLatin1String("--drives") &&
+                name != QLatin1String("--skip")) {
                 parsed.error = QStringLiteral("the value of %1 is empty").arg(name);
                 return parsed;
             }
@@ -89,8 +95,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     }
     if (options.help)
         return parsed;
-    if (!options.update && (options.hasDrives || !options.jobs.isEmpty())) {
-        parsed.error = QStringLiteral("--drives and --jobs go with --update");
+    if (!options.update && (options.hasDrives || !options.jobs.isEmpty() || options.hasSkip)) {
+        parsed.error = QStringLiteral("--drives, --jobs and --skip go with --update");
         return parsed;
     }
     if (options.update && options.hasDrives && options.hasSearchString &&
@@ -112,6 +118,7 @@ QString usageText() {
     return QStringLiteral(
         "Usage: zelkor-find [--data FILE] [--strict] [--absolute] [--native] STRING\n"
         "       zelkor-find --update [All|LETTER] [--drives c,d] [--data FILE] [--jobs N]\n"
+        "                           [--skip LIST]\n"
         "\n"
         "Lists the directories of the Zelkor! directory list that match STRING, one a line,\n"
         "sorted ignoring case, as the results window lists them. STRING may hold several terms\n"
@@ -139,6 +146,9 @@ QString usageText() {
         "alone is refused.\n"
         "  --drives c,d the drives to walk instead of the settings file's selection (with All)\n"
         "  --jobs N     walk with N threads (default: twice the processors)\n"
+        "  --skip LIST  the directories to pass over instead of the settings file's\n"
+        "               SkipDirectories: names or patterns (node_modules;*.egg-info) and paths\n"
+        "               (c:\\big\\scratch or /srv/scratch), separated by \";\"; \"\" skips none\n"
         "Exit status of --update: 0 when the file is written; 1 when the rebuild failed (the\n"
         "file is left as it was); 2 for a usage error.\n"
         "\n"

@@ -19,6 +19,8 @@ struct CliOptions {
     bool hasDrives = false;
     QString drives;  // --drives c,d
     QString jobs;    // --jobs N
+    bool hasSkip = false;
+    QString skip;  // --skip LIST: instead of the settings file's SkipDirectories
 };
 
 struct ParsedCommandLine {
