@@ -4,7 +4,9 @@
 #include "cli/FindCommand.h"
 #include "cli/UpdateCommand.h"
 #include "platform/ImmediateExit.h"
+#include "platform/ProgramFolder.h"
 #include "platform/ShrunkMapping.h"
+#include "platform/StandardOutput.h"
 
 int main(int argc, char** argv) {
     zelkor::endOnShrunkMapping("zelkor-find: the data file shrank while it was read\n");
@@ -17,8 +19,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelkor-find: %s\nTry 'zelkor-find --help'.\n",
                      parsed.error.toLocal8Bit().constData());
         status = 2;
-    } else if (parsed.options.help) {
-        std::fputs(zelkor::usageText().toLocal8Bit().constData(), stdout);
+    } else if (parsed.options.help || parsed.options.version) {
+        const QString text = parsed.options.help
+                                 ? zelkor::usageText()
+                                 : QStringLiteral("zelkor-find %1\n").arg(zelkor::appVersion());
+        status = zelkor::printAll("zelkor-find", text.toLocal8Bit()) ? 0 : 2;
     } else if (parsed.options.update) {
         status = zelkor::runUpdate(parsed.options);
     } else {

@@ -15,6 +15,7 @@ const QByteArray kDataFile =
     "\"c:\\Twin\"\r\n"
     "\"d:\\win\"\r\n"  // drive d is mapped to a folder that is absent
     "\"c:\\a,b\"\r\n"
+    "\"c:\\-h\"\r\n"
     "\"c:\\übersicht\\x\"\r\n"
     "\"c:\\Data\\ÜBERSICHT\"";  // no line end after the last line
 
@@ -39,8 +40,10 @@ protected:
         int exitCode;
         QByteArray out, err;
     };
-    Run run(const QStringList& arguments) {
+    Run run(const QStringList& arguments, const QString& standardOutput = {}) {
         QProcess process;
+        if (!standardOutput.isEmpty())
+            process.setStandardOutputFile(standardOutput);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
         process.setProcessEnvironment(env);
@@ -102,6 +105,41 @@ TEST_F(CliFindTest, UsageErrorsAndAMissingDataFileExitWithTwo) {
     Run help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith("Usage: zelkor-find")) << help.out.constData();
+}
+
+// Every argument that begins with "-" is an option, so that a mistyped one is never searched
+// for; "--" lets a term begin with "-".
+TEST_F(CliFindTest, DashesAreOptionsUntilDoubleDash) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QByteArray out, err;
+    } cases[] = {
+        {{"-h"}, 0, "Usage: zelkor-find", ""},
+        {{"--version"}, 0, "zelkor-find " ZELKOR_VERSION "\n", ""},
+        {{"--data", "LIST", "-x"}, 2, "", "zelkor-find: unknown option -x\n"},
+        {{"--data", "LIST", "--", "-h"}, 0, "c:\\-h\n", ""},
+        {{"--data", "LIST", "--", "--strict"}, 1, "", "Not found\n"},
+        {{"--data", "LIST", "-"}, 0, "c:\\-h\n", ""},
+    };
+    for (const Case& c : cases) {
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings("LIST", data());
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        Run r = run(arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE(r.out.startsWith(c.out)) << r.out.constData();
+        EXPECT_TRUE(r.err.startsWith(c.err)) << r.err.constData();
+    }
+}
+
+TEST_F(CliFindTest, AWriteErrorIsReportedWithItsCause) {
+    for (const QStringList& arguments : {QStringList{"--data", data(), "win"}, {"--help"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        Run r = run(arguments, "/dev/full");
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "zelkor-find: write error: No space left on device\n");
+    }
 }
 
 TEST_F(CliFindTest, FindsTheDataFileThroughTheSettingsFile) {
