@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/FindCommand.h"
 #include "cli/UpdateCommand.h"
+#include "database/ByteText.h"
 #include "platform/ImmediateExit.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ShrunkMapping.h"
@@ -11,7 +12,8 @@
 int main(int argc, char** argv) {
     zelkor::endOnShrunkMapping("zelkor-find: the data file shrank while it was read\n");
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    // A term of bytes that are no UTF-8 is searched for as those bytes.
+    for (int i = 1; i < argc; ++i) arguments << zelkor::textOfBytes(argv[i]);
     zelkor::ParsedCommandLine parsed = zelkor::parseCommandLine(arguments);
     zelkor::ImmediateExit process;
     int status = 0;

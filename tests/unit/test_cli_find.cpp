@@ -142,6 +142,21 @@ TEST_F(CliFindTest, AWriteErrorIsReportedWithItsCause) {
     }
 }
 
+// A shell hands over bytes, and a Latin-1 name is found by the same bytes.
+TEST_F(CliFindTest, ATermThatIsNoUtf8MatchesTheSameBytes) {
+    write(data(), "\"c:\\Caf\xe9\"\r\n\"c:\\caf\xc3\xa9\"\r\n\"c:\\cafe\"\r\n");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    process.setProcessEnvironment(env);
+    process.start("/bin/sh", {"-c", "exec \"$0\" --data \"$1\" \"$(printf 'CAF\\351')\"",
+                              ZELKOR_BINARY_DIR "/src/zelkor-find", data()});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.readAllStandardError(), "");
+    EXPECT_EQ(process.readAllStandardOutput(), "c:\\Caf\xe9\n");
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
 TEST_F(CliFindTest, FindsTheDataFileThroughTheSettingsFile) {
     write(folder() + "/dir.dat", "\"c:\\default\"\r\n");
     EXPECT_EQ(run({"default"}).out, "c:\\default\n");
