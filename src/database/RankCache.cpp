@@ -4,6 +4,7 @@
 
 #include "database/LargeArrays.h"
 #include "platform/AtomicFileWriter.h"
+#include "platform/ProgramFolder.h"
 #include "platform/ReadOnlyFile.h"
 
 namespace zelkor {
@@ -35,7 +36,7 @@ bool consistent(const PathRanks& ranks) {
 }  // namespace
 
 QString rankCacheName(const QString& dataFile) {
-    return dataFile + QStringLiteral(".ranks");
+    return cacheFileOf(dataFile, u".ranks");
 }
 
 std::optional<PathRanks> readRankCache(const QString& dataFile, const DataFileStamp& stamp,

@@ -8,8 +8,8 @@
 
 namespace zelkor {
 
-// The ranks of a data file's paths, kept beside it ("<data file>.ranks") so that a one-shot
-// process sorts many results as integers instead of comparing paths. The cache names the stamp
+// The ranks of a data file's paths, kept in the cache folder so that a one-shot process sorts
+// many results as integers instead of comparing paths. The cache names the stamp
 // of the data file it was made from (size, modification time, checksum) and is used only when
 // that stamp is the one just read; the data file itself is never touched.
 QString rankCacheName(const QString& dataFile);

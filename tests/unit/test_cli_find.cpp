@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "database/RankCache.h"
+
 namespace {
 
 const QByteArray kDataFile =
@@ -30,6 +32,7 @@ protected:
     }
     QString folder() const { return dir.path() + "/config/zelkor"; }
     QString data() const { return dir.path() + "/list.dat"; }
+    QString cacheHome() const { return dir.path() + "/cache"; }
     static void write(const QString& path, const QByteArray& bytes) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -46,6 +49,8 @@ protected:
             process.setStandardOutputFile(standardOutput);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        env.insert("XDG_DATA_HOME", dir.path() + "/data");
+        env.insert("XDG_CACHE_HOME", cacheHome());
         process.setProcessEnvironment(env);
         process.start(ZELKOR_BINARY_DIR "/src/zelkor-find", arguments);
         EXPECT_TRUE(process.waitForFinished(30000));
@@ -200,7 +205,9 @@ TEST_F(CliFindTest, ManyResultsKeepTheirOrderWhateverTheRankCache) {
         for (const auto& key : keys) out += names[key.second] + '\n';
         return out;
     };
-    const QString cache = data() + ".ranks";
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome()));
+    const QString cache = zelkor::rankCacheName(data());
+    qunsetenv("XDG_CACHE_HOME");
     auto check = [&](const QList<QByteArray>& names, bool cached) {
         Run r = run({"--data", data(), "d"});
         EXPECT_EQ(r.exitCode, 0);

@@ -16,7 +16,7 @@ TEST_F(LoadIniTest, WithoutASettingsFileEveryDefaultApplies) {
     load();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(process.ended());
-    EXPECT_EQ(form.DataFile.text(), "/home/Me/.config/zelkor/dir.dat");  // keeps its case
+    EXPECT_EQ(form.DataFile.text(), "/home/Me/.local/share/zelkor/dir.dat");  // keeps its case
     EXPECT_EQ(form.CustomFileManagerPath.text(), "");
     for (Option on : {Option::SystemTray, Option::UseExplorer}) EXPECT_TRUE(form.isOn(on));
     for (Option off : {Option::HideOnOpen, Option::StrictMatch, Option::AbsoluteMatch,
