@@ -80,6 +80,16 @@ TEST_F(CliFindTest, PrintsTheResultsListAndTellsFoundFromNotFound) {
     }
 }
 
+// As some editors write it: the mark is no part of the first path, in every mode.
+TEST_F(CliFindTest, AByteOrderMarkBeforeTheFirstPathIsSkipped) {
+    write(data(), "\xEF\xBB\xBF" + kDataFile);
+    for (const QStringList& mode : {QStringList{}, {"--strict"}, {"--absolute"}}) {
+        SCOPED_TRACE(mode.join(' ').toStdString());
+        EXPECT_EQ(run(QStringList{"--data", data()} + mode + QStringList{"windows"}).out,
+                  mode.isEmpty() ? "c:\\windows\nc:\\windows\\system\n" : "c:\\windows\n");
+    }
+}
+
 TEST_F(CliFindTest, UsageErrorsAndAMissingDataFileExitWithTwo) {
     struct Case {
         QStringList arguments;
