@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -85,6 +86,31 @@ TEST_F(CliFindTest, PrintsTheResultsListAndTellsFoundFromNotFound) {
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// Read as missing, and never replaced: opening a FIFO for reading would wait for a writer.
+TEST_F(CliFindTest, AFifoForTheSettingsOrTheDriveMapReadsAsMissing) {
+    for (const char* name : {"/Zelkor!.ini", "/drives.ini"}) {
+        const QByteArray fifo = QFile::encodeName(folder() + name);
+        QFile::remove(folder() + name);
+        ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    }
+    Run r = run({"--data", data(), "--strict", "win"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "c:\\Twin\nc:\\windows\n");
+    struct stat info {};
+    EXPECT_TRUE(lstat(QFile::encodeName(folder() + "/drives.ini").constData(), &info) == 0 &&
+                S_ISFIFO(info.st_mode));
+}
+
+// As some editors write it: the mark is no part of the first path, in every mode.
+TEST_F(CliFindTest, AByteOrderMarkBeforeTheFirstPathIsSkipped) {
+    write(data(), "\xEF\xBB\xBF" + kDataFile);
+    for (const QStringList& mode : {QStringList{}, {"--strict"}, {"--absolute"}}) {
+        SCOPED_TRACE(mode.join(' ').toStdString());
+        EXPECT_EQ(run(QStringList{"--data", data()} + mode + QStringList{"windows"}).out,
+                  mode.isEmpty() ? "c:\\windows\nc:\\windows\\system\n" : "c:\\windows\n");
     }
 }
 
