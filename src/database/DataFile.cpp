@@ -162,6 +162,9 @@ PathList parseBuffer(LargeBuffer buffer, std::size_t size) {
     if (size == 0)
         return {};
     char* bytes = buffer.data();
+    // Some editors begin a file with a UTF-8 byte-order mark; it is no part of the first path.
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        std::memset(bytes, '\n', 3);
     // A last line without its line end is a line like any other. Ending it here keeps the
     // in-place parse within the part: a path's '\n' never lands beyond the bytes it read.
     if (!isLineEnd(bytes[size - 1]))

@@ -111,8 +111,8 @@ std::int16_t parsePosition(const QString& keyName, const QString& text) {
     return static_cast<std::int16_t>(rounded);
 }
 
-void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& windowsDir) {
-    ini.LoadIni_String(key("DataFile"), windowsDir + QStringLiteral("/dir.dat"));
+void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& defaultDataFile) {
+    ini.LoadIni_String(key("DataFile"), defaultDataFile);
     ini.LoadIni_String(key("CustomFileManagerPath"), QString());
     ini.LoadIni_String(key("SkipDirectories"), QString(), kSkipListLength + 1);
     ini.LoadIni_String(key("WatchLimit"), QString());
@@ -126,7 +126,7 @@ void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& windows
 
 void LoadIni(const IniSettings& s) {
     try {
-        loadFormSettings(s.ini, s.form, s.windowsDir);
+        loadFormSettings(s.ini, s.form, s.defaultDataFile);
         loadPlacement(s);
     } catch (const std::exception& e) {
         fail(s, QStringLiteral("LoadIni Error: "), e);

@@ -23,7 +23,7 @@ struct IniSettings {
     SettingsWindows& windows;
     MessageService& messages;
     ProcessControl& process;
-    QString windowsDir;
+    QString defaultDataFile;  // when the settings name none
 };
 
 // Copies the settings file into the form's controls, places the search bar and sizes the
@@ -41,7 +41,7 @@ bool WriteIni(const IniSettings& settings, const std::function<void()>& writesBe
 
 // The first part of LoadIni: the texts, the check boxes and the drive lists, without the
 // windows. Throws SettingsError.
-void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& windowsDir);
+void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& defaultDataFile);
 
 // Parses a stored position as a 16-bit integer, a fraction rounded half to even. Throws
 // SettingsError naming the key.

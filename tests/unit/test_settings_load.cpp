@@ -16,7 +16,7 @@ TEST_F(LoadIniTest, WithoutASettingsFileEveryDefaultApplies) {
     load();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(process.ended());
-    EXPECT_EQ(form.DataFile.text(), "/home/Me/.config/zelkor/dir.dat");  // keeps its case
+    EXPECT_EQ(form.DataFile.text(), "/home/Me/.local/share/zelkor/dir.dat");  // keeps its case
     EXPECT_EQ(form.CustomFileManagerPath.text(), "");
     EXPECT_EQ(form.SkipDirectories.text(), "");
     EXPECT_EQ(form.WatchLimit.text(), "");

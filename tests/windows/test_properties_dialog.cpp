@@ -77,7 +77,7 @@ void PropertiesDialogTest::showsTheFormAndItsCaptions() {
     QCOMPARE(d.available().selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(d.selected().selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(d.widget<QLineEdit>("DataFile").text(),
-             QStringLiteral("/home/Me/.config/zelkor/dir.dat"));
+             QStringLiteral("/home/Me/.local/share/zelkor/dir.dat"));
     QCOMPARE(d.widget<QLineEdit>("DataFile").cursorPosition(), 0);  // the path's start in view
     QVERIFY(d.widget<QPushButton>("Command1").isDefault());
     QVERIFY(!d.widget<QCheckBox>("AbsoluteMatch").isEnabled());  // Strict Match cleared by the load
@@ -179,7 +179,7 @@ void PropertiesDialogTest::cancelRestoresTheStoredSettingsAndKeepsTheFlag() {
     QVERIFY(!d.dialog->isVisible());
     QCOMPARE(d.selected().count(), 1);
     QVERIFY(!d.form.isOn(Option::HideOnOpen));
-    QCOMPARE(d.form.DataFile.text(), QStringLiteral("/home/Me/.config/zelkor/dir.dat"));
+    QCOMPARE(d.form.DataFile.text(), QStringLiteral("/home/Me/.local/share/zelkor/dir.dat"));
     QVERIFY(d.form.DrivesChanged);
     QVERIFY(d.messages.shown.empty());
     d.dialog->show();
