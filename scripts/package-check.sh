@@ -57,7 +57,7 @@ mkdir -p "$tree/music/Zebrafinch" "$tree/docs/plain"
 printf '[Drives]\nt=%s\n' "$tree" >"$program_folder/drives.ini"
 printf '[Config]\r\nDrives=c\r\n' >"$program_folder/Zelkor!.ini"
 out=$(/usr/bin/zelkor-find --update --drives t) || fail "zelkor-find --update failed: $out"
-[ "$out" = "4 directories logged in $program_folder/dir.dat" ] || fail "zelkor-find --update: $out"
+[ "$out" = "4 directories logged in $XDG_DATA_HOME/zelkor/dir.dat" ] || fail "zelkor-find --update: $out"
 found=$(/usr/bin/zelkor-find --native zebra) || fail "zelkor-find found nothing"
 [ "$found" = "$tree/music/Zebrafinch" ] || fail "zelkor-find found '$found'"
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "platform/FormerPlaces.h"
 #include "platform/ProgramFolder.h"
 #include "settings/IniFile.h"
 #include "settings/IniSettings.h"
@@ -22,7 +23,7 @@ void loadSettings(PropertiesForm& form, MessageService& messages, LinuxDrives& d
     ini.AppName(kSettingsSection);
     ini.FileName(kSettingsFileName);
     ini.PForm(&form);
-    loadFormSettings(ini, form, programFolder());
+    loadFormSettings(ini, form, defaultDataFile());
     auto set = [&](Option option, bool on) {
         form.checkBox(option).setState(on ? CheckState::Checked : CheckState::Cleared);
     };
@@ -32,7 +33,7 @@ void loadSettings(PropertiesForm& form, MessageService& messages, LinuxDrives& d
 
 QString sessionDataFile(const PropertiesForm& settings, const CliOptions& options) {
     // A missing DataFile key reads as the default file; a present, empty one names none.
-    return options.dataFile.isEmpty() ? settings.dataFile() : options.dataFile;
+    return options.dataFile.isEmpty() ? settledDataFile(settings.dataFile()) : options.dataFile;
 }
 
 }  // namespace

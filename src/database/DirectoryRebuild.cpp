@@ -13,6 +13,7 @@
 #include "database/RebuildPlan.h"
 #include "database/RebuildScope.h"
 #include "database/RebuildWindows.h"
+#include "database/SkipList.h"
 #include "platform/Messages.h"
 #include "settings/LiveSettings.h"
 
@@ -100,7 +101,8 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives)
     std::shared_ptr<const PathList> old = target_.dirList();
     const RebuildPlan plan(RebuildScope(drives), services_.settings.selectedDrives(),
                            services_.drives, old.get());
-    DirTree tree(plan.roots());
+    const SkipList skip(services_.settings.skipDirectories(), services_.drives);
+    DirTree tree(plan.roots(), &skip);
 
     windows_->hideForRebuild();
     dirsLogged_ = 0;

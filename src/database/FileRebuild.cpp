@@ -7,6 +7,7 @@
 #include "database/DirTree.h"
 #include "database/PathList.h"
 #include "database/RebuildScope.h"
+#include "database/SkipList.h"
 
 namespace zelkor {
 
@@ -35,7 +36,8 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
     DataFileWriter writer(request.dataFile);
     std::optional<QString> failure = writer.open();
     if (!failure) {
-        DirTree tree(plan.roots());
+        const SkipList skip(request.skipDirectories, drives);
+        DirTree tree(plan.roots(), &skip);
         tree.walk(request.workers);
         outcome.dirsLogged = tree.dirsLogged();
         outcome.kept = plan.keptDrives(tree);

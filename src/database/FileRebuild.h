@@ -17,6 +17,7 @@ struct FileRebuildRequest {
     QStringList selectedDrives;  // entries that begin with their letter, in list order
     QString dataFile;
     unsigned workers;
+    QString skipDirectories;  // what the walk passes over (see SkipList)
 };
 
 struct FileRebuildOutcome {

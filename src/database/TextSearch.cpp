@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <numeric>
 
+#include "database/ByteText.h"
 #include "database/CaseFold.h"
 #include "database/DataFile.h"
 #include "database/InPlaceSearch.h"
@@ -46,6 +47,8 @@ TextSearch::TextSearch(SearchServices services, SearchWindows& windows)
 TextSearch::~TextSearch() {
     if (loader_.joinable())
         loader_.join();
+    if (reloader_.joinable())
+        reloader_.join();
 }
 
 void TextSearch::Clear() {
@@ -92,7 +95,7 @@ MatchMode TextSearch::matchMode() const {
 
 bool TextSearch::SearchTerm(const QString& term) {
     const std::size_t before = hits_.size();
-    const std::string folded = caseFolded(term.toStdString());
+    const std::string folded = caseFolded(bytesOfText(term));
     const MatchMode mode = matchMode();
     const auto indexes = indexes_.ready(*dirList_);
     if (mode == MatchMode::Absolute && indexes)
@@ -146,7 +149,7 @@ std::shared_ptr<const PathList> TextSearch::searchUnindexed() {
     auto found = std::make_shared<PathList>();
     const MatchMode mode = matchMode();
     for (const QString& term : TermList) {
-        if (!searchInPlace(*unindexed_, caseFolded(term.toStdString()), mode, presentDrives_,
+        if (!searchInPlace(*unindexed_, caseFolded(bytesOfText(term)), mode, presentDrives_,
                            fewHits - found->size(), *found))
             return nullptr;
     }
@@ -208,16 +211,20 @@ void TextSearch::LoadData() {
 void TextSearch::LoadDataInBackground() {
     loadData([this] {
         auto loaded = std::make_unique<Loaded>(toLoad());
-        loader_ = std::thread([this, &loaded = *loaded] {
-            loaded.error = readDataFile(loaded.file, *loaded.list, &loaded.stamp);
-            if (!loaded.error && loaded.wasEmpty) {
-                if (auto ranks = readRankCache(loaded.file, loaded.stamp, loaded.list->size()))
-                    loaded.ranks = std::make_shared<const PathRanks>(std::move(*ranks));
-            }
-            QMetaObject::invokeMethod(
-                &loaderDone_, [this] { waitForLoad(); }, Qt::QueuedConnection);
-        });
+        loader_ = readInBackground(*loaded, &TextSearch::waitForLoad);
         loaded_ = std::move(loaded);
+    });
+}
+
+std::thread TextSearch::readInBackground(Loaded& loaded, void (TextSearch::*done)()) {
+    return std::thread([this, &loaded, done] {
+        loaded.error = readDataFile(loaded.file, *loaded.list, &loaded.stamp);
+        if (!loaded.error && loaded.wasEmpty) {
+            if (auto ranks = readRankCache(loaded.file, loaded.stamp, loaded.list->size()))
+                loaded.ranks = std::make_shared<const PathRanks>(std::move(*ranks));
+        }
+        QMetaObject::invokeMethod(
+            &loaderDone_, [this, done] { (this->*done)(); }, Qt::QueuedConnection);
     });
 }
 
@@ -229,6 +236,42 @@ void TextSearch::waitForLoad() {
     const std::optional<QString> asked = std::exchange(searchAskedWhileLoading_, std::nullopt);
     if (takeIn(*loaded) && asked)
         Find(*asked, 0);
+    if (std::exchange(reloadAgain_, false))
+        reloadDataFile();
+}
+
+void TextSearch::reloadDataFile() {
+    if (rebuilding() || datafile_.isEmpty())
+        return;
+    if (loading() || reloading()) {
+        reloadAgain_ = true;
+        return;
+    }
+    // The new file is the whole list: it is read into a list of its own.
+    auto loaded = std::make_unique<Loaded>();
+    loaded->file = datafile_;
+    loaded->list = std::make_shared<PathList>();
+    loaded->wasEmpty = true;
+    reloader_ = readInBackground(*loaded, &TextSearch::waitForReload);
+    reloaded_ = std::move(loaded);
+}
+
+void TextSearch::waitForReload() {
+    if (!reloader_.joinable())
+        return;
+    reloader_.join();
+    const std::unique_ptr<Loaded> loaded = std::move(reloaded_);
+    if (loaded->error) {
+        if (reportReloadFailure_)
+            reportReloadFailure_(
+                QStringLiteral("cannot read the new %1 (the list in use stays): %2")
+                    .arg(loaded->file, *loaded->error));
+    } else if (!rebuilding()) {
+        useList(std::move(loaded->list), std::move(loaded->ranks));
+        loadedStamp_ = loaded->stamp;
+    }
+    if (std::exchange(reloadAgain_, false))
+        reloadDataFile();
 }
 
 bool TextSearch::takeIn(Loaded& loaded) {
@@ -289,6 +332,7 @@ void TextSearch::failToLoad(const QString& error) {
 
 void TextSearch::WriteData() {
     waitForLoad();
+    waitForReload();
     if (datafile_.isEmpty()) {
         services_.messages.show(QStringLiteral("WriteData: Data file not specified"));
     } else if (const auto error = writeDataFile(datafile_, *dirList_)) {
@@ -296,6 +340,8 @@ void TextSearch::WriteData() {
             QStringLiteral("WriteData Error: cannot write %1: %2").arg(datafile_, *error));
         services_.process.endProcess(1);
         return;
+    } else if (dataFileWritten_) {
+        dataFileWritten_();
     }
     windows_.showSearchBar();
 }

@@ -68,6 +68,22 @@ public:
     // Blocks until a load begun in the background is over and has been taken in.
     void waitForLoad();
     bool loading() const { return loader_.joinable(); }
+    // Takes in the data file as it is now, after someone else replaced it: it is read on a
+    // thread of its own and becomes the directory list between two events. Searches meanwhile
+    // answer from the list as it was. A file that cannot be read leaves the list as it is and
+    // is reported through `onReloadFailure`; one asked for while a load runs follows it, and
+    // one asked for during a rebuild is dropped (the rebuild writes the file anew).
+    void reloadDataFile();
+    bool reloading() const { return reloader_.joinable(); }
+    // Blocks until a reload is over and has been taken in.
+    void waitForReload();
+    void setReloadFailureReport(std::function<void(const QString&)> report) {
+        reportReloadFailure_ = std::move(report);
+    }
+    // Called whenever this program has written the data file itself.
+    void setDataFileWritten(std::function<void()> written) {
+        dataFileWritten_ = std::move(written);
+    }
     // Returns when the rebuild is over; events keep running meanwhile (see DirectoryRebuild).
     void UpdateAll(const QString& drives);
     void UpdateDriveString();
@@ -105,6 +121,8 @@ private:
     void loadData(const std::function<void()>& readFile);
     // Makes what was read the directory list, or reports why it could not be read (false).
     bool takeIn(Loaded& loaded);
+    // Reads the file into `loaded` on a thread of its own, then calls `done` between events.
+    std::thread readInBackground(Loaded& loaded, void (TextSearch::*done)());
     // Makes `list` the directory list; its indexes follow in the background, with these ranks
     // when they are known already.
     void useList(std::shared_ptr<const PathList> list, std::shared_ptr<const PathRanks> ranks);
@@ -137,6 +155,12 @@ private:
     std::thread loader_;
     std::unique_ptr<Loaded> loaded_;
     std::optional<QString> searchAskedWhileLoading_;
+    // While a reload runs: what it reads into, and whether the file changed again meanwhile.
+    std::thread reloader_;
+    std::unique_ptr<Loaded> reloaded_;
+    bool reloadAgain_ = false;
+    std::function<void(const QString&)> reportReloadFailure_;
+    std::function<void()> dataFileWritten_;
     QObject loaderDone_;  // where the loader's word that it is over arrives
     DirectoryRebuild& rebuild();
 };
