@@ -13,10 +13,12 @@ namespace zelkor {
 namespace {
 
 // The settings as the program loads them, with the command line's match mode, loose unless it
-// asks otherwise.
+// asks otherwise. Only a rebuild reads the drive selection, which needs the drives listed: a
+// search looks at the drive map once, for the drives present.
 void loadSettings(PropertiesForm& form, MessageService& messages, LinuxDrives& drives,
                   const CliOptions& options) {
-    form.DrivesList.setEntries(drives.driveListEntries());
+    if (options.update)
+        form.DrivesList.setEntries(drives.driveListEntries());
     IniFile ini(messages);
     ini.AppName(kSettingsSection);
     ini.FileName(kSettingsFileName);
