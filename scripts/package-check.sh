@@ -40,6 +40,10 @@ files=(/usr/bin/zelkor /usr/bin/zelkor-find "$autostart"
     /usr/share/man/man1/zelkor-find.1.gz /usr/share/man/man1/zelkor.1.gz
     /usr/share/metainfo/$app_id.metainfo.xml
     /usr/share/doc/zelkor/copyright /usr/share/doc/zelkor/changelog.gz
+    /usr/share/zelkor/zcd.sh /usr/share/bash-completion/completions/zelkor-find
+    /usr/share/zsh/vendor-completions/_zelkor-find
+    /usr/share/fish/vendor_completions.d/zelkor-find.fish /usr/share/fish/vendor_completions.d/zcd.fish
+    /usr/share/fish/vendor_functions.d/zcd.fish
     /usr/lib/systemd/user/zelkor-update.timer /usr/lib/systemd/user/zelkor-update.service)
 
 apt_get install "$deb" || fail "apt-get install $deb failed"
@@ -74,6 +78,17 @@ out=$(/usr/bin/zelkor-find --update --drives t) || fail "zelkor-find --update fa
 [ "$out" = "4 directories logged in $data_folder/dir.dat" ] || fail "zelkor-find --update: $out"
 found=$(/usr/bin/zelkor-find --native zebra) || fail "zelkor-find found nothing"
 [ "$found" = "$tree/music/Zebrafinch" ] || fail "zelkor-find found '$found'"
+# zcd and the completions, where each shell finds them by itself.
+went=$(cd / && bash -c '. /usr/share/zelkor/zcd.sh && zcd zebra && pwd') || fail "zcd in bash failed"
+[ "$went" = "$tree/music/Zebrafinch" ] || fail "zcd in bash went to '$went'"
+went=$(cd / && fish -c 'zcd zebra; and pwd') || fail "fish does not find zcd"
+[ "$went" = "$tree/music/Zebrafinch" ] || fail "zcd in fish went to '$went'"
+bash -c '. /usr/share/bash-completion/bash_completion; _completion_loader zelkor-find
+    complete -p zelkor-find' >/dev/null 2>&1 || fail "bash-completion does not find zelkor-find's"
+[ "$(zsh -fc 'autoload -Uz compinit; compinit -u -d "$0"; print -r -- $_comps[zelkor-find]' \
+    "$work/zcompdump")" = _zelkor-find ] || fail "zsh's compinit does not find _zelkor-find"
+[ "$(fish -c 'complete -C "zelkor-find --ver"' | cut -f1)" = --version ] ||
+    fail "fish does not find zelkor-find's completion"
 
 # The installed program shows its bar, with its own program folder so that nothing asks first.
 start_display

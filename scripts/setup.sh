@@ -9,6 +9,7 @@ packages=(
   libxcb1-dev xvfb xauth xdotool x11-utils haskell-gtk-sni-tray-utils dbus imagemagick
   fonts-dejavu-core fonts-dejavu-extra
   librsvg2-bin desktop-file-utils man-db dpkg-dev file systemd lintian appstream
+  zsh fish bash-completion
 )
 missing=()
 for p in "${packages[@]}"; do
