@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Hiding is hiding, whatever window is active: the menu command Hide hides the bar that has the
 # focus, and a rebuild started with F5 (its question box closing hands the activation back to the
-# bar) keeps the bar hidden beside "Building Directory Tree..." until the walk is done.
+# bar) keeps the bar hidden beside "Building Directory Tree..." until the walk is done. The
+# progress window draws its own caption, without buttons.
 set -euo pipefail
 
 : "${ZELKOR:?path of the zelkor binary}"
@@ -48,7 +49,10 @@ kill -STOP "$pid"
 bar_state=visible
 hidden "$bar" && bar_state=hidden
 shot "progress-window"
+progress_frame=$(frame_extents "$(progress | head -1)")
 kill -CONT "$pid"
 [ "$bar_state" = hidden ] || fail "the bar was shown beside the progress window"
+# Its caption is its own: no window manager's title bar with buttons.
+[ "$progress_frame" = "0 0 0 0" ] || fail "the progress window has a frame of $progress_frame"
 wait_for 60 viewable "$bar" || fail "the bar did not come back after the rebuild"
 echo "PASS"
