@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/Twips.h"
 #include "MemorySettings.h"
+#include "platform/desktop/Twips.h"
 #include "windows/MainDialog.h"
 
 using namespace zelkor;
@@ -80,6 +80,7 @@ private slots:
     void doubleClickOnTheBarShowsProperties();
     void repaintPlacesTheResults();
     void activationPutsTheFocusIntoTheText();
+    void aLateActivationLeavesAHiddenBarHidden();
     void ontopFollowsTheSettingInPlace();
 };
 
@@ -238,6 +239,16 @@ void MainBarTest::activationPutsTheFocusIntoTheText() {
     f.bar.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.bar));
     QCOMPARE(QApplication::focusWidget(), &f.text());
+}
+
+// The window manager's activation of the bar may arrive after the program hid it (Hide while the
+// bar was active, or a rebuild started from a box over it).
+void MainBarTest::aLateActivationLeavesAHiddenBarHidden() {
+    BarFixture f;
+    f.bar.hide();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&f.bar, &activate);
+    QVERIFY(!f.bar.isVisible());
 }
 
 void MainBarTest::ontopFollowsTheSettingInPlace() {
