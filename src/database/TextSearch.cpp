@@ -170,9 +170,12 @@ void TextSearch::FindAsTyped(const QString& s) {
     search->terms = foldedTerms(s);
     search->mode = matchMode();
     search->drives = presentDrives_;
-    // Every path that holds the new term holds the term of the results shown.
+    // Every path that holds the new term holds the term of the results shown. Their paths are
+    // read in the results' order, all over the list's memory: from an eighth of the list on, a
+    // pass over the whole list in its own order costs less.
     if (search->terms.size() == 1 && resultsTerm_ && resultsTerm_->mode == search->mode &&
         search->mode != MatchMode::Absolute && results_.list() == dirList_ &&
+        results_.entries().size() < dirList_->size() / 8 &&
         contains(search->terms.front(), resultsTerm_->folded)) {
         search->narrowed = results_.entries();
     }

@@ -29,14 +29,17 @@ struct TypedSearchTest : ::testing::Test, SearcherWithFakes {
         settings.setOn(Option::StrictMatch, false);
         drives.roots = {{'c', "/"}, {'d', "/home"}};
         searcher.UpdateDriveString();
-        searcher.setDirList(makePathList({
+        auto list = makePathList({
             "c:\\bands",
             "c:\\bands\\rehearsal",
             "c:\\old\\bandstand",
             "d:\\husband",
             "c:\\Übersicht",
             "e:\\absent\\bands",
-        }));
+        });
+        // Results that are a small part of the list are narrowed, not searched for anew.
+        for (int i = 0; i < 100; ++i) list->append("d:\\filler\\" + std::to_string(i));
+        searcher.setDirList(list);
     }
 
     // Runs events until the windows are asked for something, for at most `ms` milliseconds.
