@@ -193,6 +193,10 @@ void AppContext::showResults() {
     findDialog_->showResults();
 }
 
+void AppContext::showTypedResults() {
+    findDialog_->showTypedResults();
+}
+
 void AppContext::focusSearchString() {
     mainDialog_->activateWindow();
     mainDialog_->focusSearchText();

@@ -83,6 +83,7 @@ public:
     ProgramCommands* commands() const { return commands_.get(); }
 
     void showResults() override;
+    void showTypedResults() override;
     void focusSearchString() override;
     void showSearchBar() override;
     void showPropertiesModal() override;

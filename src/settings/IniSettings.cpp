@@ -20,15 +20,17 @@ const struct {
     const char* key;
     const char* defaultText;
 } kCheckBoxLoads[] = {
-    {"HideonOpen", "False"},  {"StrictMatch", "False"},      {"AbsoluteMatch", "False"},
-    {"FileManager", "False"}, {"ClearAfterLaunch", "False"}, {"AlwaysOnTop", "False"},
-    {"TitleBar", "False"},    {"SystemTray", "True"},        {"OpenAsRoot", "False"},
-    {"UseExplorer", "True"},  {"OptionString", "False"},     {"KeepFresh", "True"},
+    {"HideonOpen", "False"},      {"StrictMatch", "False"},      {"AbsoluteMatch", "False"},
+    {"FileManager", "False"},     {"ClearAfterLaunch", "False"}, {"AlwaysOnTop", "False"},
+    {"TitleBar", "False"},        {"SystemTray", "True"},        {"OpenAsRoot", "False"},
+    {"UseExplorer", "True"},      {"OptionString", "False"},     {"KeepFresh", "True"},
+    {"SearchAsYouType", "False"},
 };
 
 const char* const kCheckBoxWrites[] = {
-    "StrictMatch", "FileManager",      "AlwaysOnTop", "TitleBar",     "SystemTray",    "OpenAsRoot",
-    "UseExplorer", "ClearAfterLaunch", "HideOnOpen",  "OptionString", "AbsoluteMatch", "KeepFresh",
+    "StrictMatch",   "FileManager", "AlwaysOnTop",      "TitleBar",   "SystemTray",
+    "OpenAsRoot",    "UseExplorer", "ClearAfterLaunch", "HideOnOpen", "OptionString",
+    "AbsoluteMatch", "KeepFresh",   "SearchAsYouType",
 };
 
 QString key(const char* name) {

@@ -5,8 +5,9 @@ namespace zelkor {
 namespace {
 
 const char* const kOptionNames[kOptionCount] = {
-    "HideOnOpen", "StrictMatch", "AbsoluteMatch", "FileManager", "ClearAfterLaunch", "AlwaysOnTop",
-    "TitleBar",   "SystemTray",  "OpenAsRoot",    "UseExplorer", "OptionString",     "KeepFresh",
+    "HideOnOpen",   "StrictMatch", "AbsoluteMatch",   "FileManager", "ClearAfterLaunch",
+    "AlwaysOnTop",  "TitleBar",    "SystemTray",      "OpenAsRoot",  "UseExplorer",
+    "OptionString", "KeepFresh",   "SearchAsYouType",
 };
 
 // The states the form's check boxes have before the first load.

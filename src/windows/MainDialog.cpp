@@ -55,6 +55,16 @@ MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, Main
     searchString_->setPalette(palette);
     searchString_->installEventFilter(this);
     setFocusProxy(searchString_);
+    // Searching as the user types follows every edit; a text set otherwise (the history, the
+    // results' type-ahead, Esc) drops the search under way for the text before.
+    connect(searchString_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (searchingAsTyped())
+            findAsTyped(text);
+    });
+    connect(searchString_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (searchingAsTyped() && text != typedText_)
+            searcher_.dropTypedSearch();
+    });
 
     menuButton_->setObjectName(QStringLiteral("MenuButton"));
     menuButton_->setGeometry(twipsToPixels(2295, 0, 375, 300));
@@ -145,20 +155,39 @@ void MainDialog::focusSearchText() {
 bool MainDialog::searchStringKeyDown(int code, int mask) {
     switch (code) {
         case kVkDown:
-            searchString_->setText(history_.NextItem());
+            recall(history_.NextItem());
             return true;
         case kVkUp:
-            searchString_->setText(history_.PrevItem());
+            recall(history_.PrevItem());
             return true;
         case kVkReturn:
             history_.Add(searchString_->text());
-            searcher_.Find(searchString_->text(), 0);
+            if (searchingAsTyped())
+                searcher_.FindTyped(searchString_->text());
+            else
+                searcher_.Find(searchString_->text(), 0);
             return true;
         default:
             if (hooks_.appKey)
                 hooks_.appKey(code, mask);
             return false;
     }
+}
+
+bool MainDialog::searchingAsTyped() const {
+    return settings_.isOn(Option::SearchAsYouType);
+}
+
+void MainDialog::findAsTyped(const QString& text) {
+    typedText_ = text;
+    searcher_.FindAsTyped(text);
+}
+
+// A search string recalled is searched as one typed.
+void MainDialog::recall(const QString& text) {
+    searchString_->setText(text);
+    if (searchingAsTyped())
+        findAsTyped(text);
 }
 
 bool MainDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -24,6 +24,10 @@ public:
     // Search_Mode 0 starts a new search.
     virtual void Find(const QString& s, int Search_Mode) = 0;
     virtual void UpdateDriveString() = 0;
+    // Search as you type: each text typed, a change of the text made otherwise, and Enter.
+    virtual void FindAsTyped(const QString& s) = 0;
+    virtual void dropTypedSearch() = 0;
+    virtual void FindTyped(const QString& s) = 0;
 };
 
 // Where the bar hands over what other windows and commands carry out. An empty hook does
@@ -75,12 +79,16 @@ private:
     QString BuildOptionString() const;
     bool searchStringKeyDown(int code, int mask);
     void noticeFrameChange();
+    bool searchingAsTyped() const;
+    void findAsTyped(const QString& text);
+    void recall(const QString& text);
     static void call(const std::function<void()>& hook);
 
     BarSearcher& searcher_;
     const LiveSettings& settings_;
     MainDialogHooks hooks_;
     QLineEdit* searchString_;
+    QString typedText_;  // the text last searched as typed
     QLabel* menuButton_;
     QTimer displayTimer_;
     bool titleBarOn_ = false;

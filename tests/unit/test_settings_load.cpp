@@ -22,9 +22,10 @@ TEST_F(LoadIniTest, WithoutASettingsFileEveryDefaultApplies) {
     EXPECT_EQ(form.WatchLimit.text(), "");
     for (Option on : {Option::SystemTray, Option::UseExplorer, Option::KeepFresh})
         EXPECT_TRUE(form.isOn(on));
-    for (Option off : {Option::HideOnOpen, Option::StrictMatch, Option::AbsoluteMatch,
-                       Option::FileManager, Option::ClearAfterLaunch, Option::AlwaysOnTop,
-                       Option::TitleBar, Option::OpenAsRoot, Option::OptionString})
+    for (Option off :
+         {Option::HideOnOpen, Option::StrictMatch, Option::AbsoluteMatch, Option::FileManager,
+          Option::ClearAfterLaunch, Option::AlwaysOnTop, Option::TitleBar, Option::OpenAsRoot,
+          Option::OptionString, Option::SearchAsYouType})
         EXPECT_FALSE(form.isOn(off)) << controlName(off).toStdString();
     EXPECT_FALSE(form.checkBox(Option::AbsoluteMatch).enabled());
     // Exactly the boxes whose state changed reacted: Strict Match and System Tray.
@@ -136,7 +137,7 @@ TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
     form.SkipDirectories.setText(skip);
     for (Option option :
          {Option::HideOnOpen, Option::AbsoluteMatch, Option::FileManager, Option::AlwaysOnTop,
-          Option::TitleBar, Option::OpenAsRoot, Option::OptionString})
+          Option::TitleBar, Option::OpenAsRoot, Option::OptionString, Option::SearchAsYouType})
         form.checkBox(option).setState(CheckState::Checked);
     form.checkBox(Option::UseExplorer).setState(CheckState::Cleared);
     form.checkBox(Option::KeepFresh).setState(CheckState::Cleared);
@@ -154,7 +155,7 @@ TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
                   "\nStrictMatch=True\nFileManager=True\nAlwaysOnTop=True\nTitleBar=True\n"
                   "SystemTray=False\nOpenAsRoot=True\nUseExplorer=False\nClearAfterLaunch=False\n"
                   "HideOnOpen=True\nOptionString=True\nAbsoluteMatch=True\nKeepFresh=False\n"
-                  "Drives=c,e\nPosX=33\nPosY=44\n");
+                  "SearchAsYouType=True\nDrives=c,e\nPosX=33\nPosY=44\n");
 
     test::SettingsFixture again;
     again.ini.FileName(path());
@@ -216,7 +217,8 @@ TEST_F(LoadIniTest, HostileSettingsFilesLoadOrEndWithTheLoadIniError) {
     const QByteArray keys =
         "DataFile CustomFileManagerPath HideOnOpen StrictMatch AbsoluteMatch FileManager "
         "ClearAfterLaunch AlwaysOnTop TitleBar SystemTray OpenAsRoot UseExplorer OptionString "
-        "KeepFresh SkipDirectories WatchLimit Drives PosX PosY FindBoxWidth FindBoxHeight";
+        "KeepFresh SearchAsYouType SkipDirectories WatchLimit Drives PosX PosY FindBoxWidth "
+        "FindBoxHeight";
     for (const QByteArray& key : keys.split(' ')) everyKey += key + "=" + huge + "\n";
     QByteArray everyKeyButPlaces = everyKey;
     everyKeyButPlaces.truncate(everyKey.indexOf("PosX="));

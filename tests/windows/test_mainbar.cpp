@@ -16,9 +16,15 @@ class RecordingSearcher : public BarSearcher {
 public:
     void Find(const QString& s, int mode) override { finds.emplace_back(s, mode); }
     void UpdateDriveString() override { ++driveUpdates; }
+    void FindAsTyped(const QString& s) override { typed << s; }
+    void dropTypedSearch() override { ++typedDrops; }
+    void FindTyped(const QString& s) override { typedEnters << s; }
 
     std::vector<std::pair<QString, int>> finds;
     int driveUpdates = 0;
+    QStringList typed;
+    int typedDrops = 0;
+    QStringList typedEnters;
 };
 
 using Key = std::pair<int, int>;  // virtual-key code, modifier mask
@@ -72,6 +78,7 @@ private slots:
     void enterAddsToHistoryAndSearches();
     void enterWithEmptyTextAddsAnEmptyEntry();
     void upAndDownRecallEarlierStrings();
+    void searchAsYouTypeFollowsEveryEdit();
     void keysReachTheHotKeyHook_data();
     void keysReachTheHotKeyHook();
     void typedTextStillReachesTheTextBox();
@@ -123,6 +130,32 @@ void MainBarTest::enterWithEmptyTextAddsAnEmptyEntry() {
     f.key(Qt::Key_Return);
     QCOMPARE(f.searcher.finds, (std::vector<std::pair<QString, int>>{{QString(), 0}}));
     QCOMPARE(f.bar.History().Entries(), std::vector<QString>{QString()});
+}
+
+// With the option on, each edit searches, a text set otherwise drops the search under way, a
+// recalled string is searched as typed, and Enter goes to the typed results; off, none of it.
+void MainBarTest::searchAsYouTypeFollowsEveryEdit() {
+    BarFixture f;
+    f.type("ab");
+    f.bar.setSearchText("x");
+    QVERIFY(f.searcher.typed.isEmpty());
+    QCOMPARE(f.searcher.typedDrops, 0);
+
+    f.settings.setOn(Option::SearchAsYouType, true);
+    f.text().clear();
+    f.type("wi");
+    f.key(Qt::Key_Backspace);
+    QCOMPARE(f.searcher.typed, (QStringList{"w", "wi", "w"}));
+    const int drops = f.searcher.typedDrops;
+    f.bar.setSearchText("wind");  // as the results' type-ahead does
+    QCOMPARE(f.searcher.typedDrops, drops + 1);
+    QCOMPARE(f.searcher.typed.size(), 3);
+
+    f.key(Qt::Key_Return);
+    QCOMPARE(f.searcher.typedEnters, QStringList{"wind"});
+    QVERIFY(f.searcher.finds.empty());
+    f.key(Qt::Key_Down);
+    QCOMPARE(f.searcher.typed.last(), QStringLiteral("wind"));
 }
 
 void MainBarTest::upAndDownRecallEarlierStrings() {
