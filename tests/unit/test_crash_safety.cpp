@@ -92,7 +92,7 @@ TEST(CrashSafety, ARebuildKilledAtAnyMomentLeavesTheOldOrTheNewDataFile) {
     // A killed rebuild may leave the temporary file of the data file or of its ranks cache.
     QStringList cache;  // what a whole rebuild leaves there
     auto leftOvers = [&] {
-        return leftOver(home.filePath("data"), {"dir.dat"}) +
+        return leftOver(home.filePath("data"), {"dir.dat", "dir.dat.lock"}) +
                leftOver(home.filePath("cache/zelkor"), cache);
     };
 
