@@ -155,11 +155,14 @@ TEST(PathOrder, ManyEntriesSortAsFewDo) {
     const std::vector<std::string> pieces = {"a", "A", "ä", "Ä", "\u212A", "k", "K", "\u017F", "s",
                                              "\\", " ", "\xff", std::string(1, '\0'),
                                              // Long shared starts, compared eight bytes at a time
-                                             "Program Files\\", "program files (x86)"};
+                                             "Program Files\\", "program files (x86)",
+                                             std::string(50, 'q'), std::string(50, 'Q')};
+    std::string deep;  // a quarter of the paths share a start longer than a round of chunks
+    for (int i = 0; i < 60; ++i) deep += "d\\";
     std::mt19937 random(17);
     auto list = std::make_shared<PathList>();
     for (int i = 0; i < 30000; ++i) {
-        std::string path = "c:\\";
+        std::string path = i % 4 == 0 ? "c:\\" + deep : "c:\\";
         for (int n = static_cast<int>(random() % 6); n > 0; --n)
             path += pieces[random() % pieces.size()];
         list->append(path);
