@@ -127,14 +127,15 @@ TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
     form.PosLeft.setValue(33);
     form.PosHeight.setValue(44);
     ASSERT_TRUE(WriteIni(settings()));
-    EXPECT_EQ(contents(),
-              "[Config]\n"
-              "datafile=/home/me/Dirs.dat\n"
-              "CustomFileManagerPath=/opt/fm --new\n"
-              "StrictMatch=True\nFileManager=True\nAlwaysOnTop=True\nTitleBar=True\n"
-              "SystemTray=False\nOpenAsRoot=True\nUseExplorer=False\nClearAfterLaunch=False\n"
-              "HideOnOpen=True\nOptionString=True\nAbsoluteMatch=True\n"
-              "Drives=c,e\nPosX=33\nPosY=44\n");
+    EXPECT_EQ(
+        contents(),
+        "[Config]\r\n"
+        "datafile=/home/me/Dirs.dat\r\n"
+        "CustomFileManagerPath=/opt/fm --new\r\n"
+        "StrictMatch=True\r\nFileManager=True\r\nAlwaysOnTop=True\r\nTitleBar=True\r\n"
+        "SystemTray=False\r\nOpenAsRoot=True\r\nUseExplorer=False\r\nClearAfterLaunch=False\r\n"
+        "HideOnOpen=True\r\nOptionString=True\r\nAbsoluteMatch=True\r\n"
+        "Drives=c,e\r\nPosX=33\r\nPosY=44\r\n");
 
     test::SettingsFixture again;
     again.ini.FileName(path());
@@ -151,7 +152,7 @@ TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
 
 TEST_F(LoadIniTest, NoSelectedDriveIsWrittenAsAnEmptyValue) {
     ASSERT_TRUE(WriteIni(settings()));
-    EXPECT_TRUE(contents().contains("\nDrives=\n"));
+    EXPECT_TRUE(contents().contains("\r\nDrives=\r\n"));
 }
 
 TEST_F(LoadIniTest, AFailedWriteIniReportsTheCauseEndsAndKeepsTheFile) {
