@@ -105,6 +105,7 @@ FindDialog::FindDialog(FindDialogServices services, QWidget* parent)
       selectAll_(new DialogButton(QStringLiteral("&Select All"), client_)),
       dosHere_(new DialogButton(QStringLiteral("&Dos Prompt Here"), client_)) {
     setObjectName(QStringLiteral("FindDialog"));
+    setWindowRole(QStringLiteral("zelkor-results"));  // for compositors' rules, as the bar's
     setFont(uiFont());
     // Minimized, it would take with it any box over it that the program waits on.
     keepFromMinimizing(*this);
