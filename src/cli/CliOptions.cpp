@@ -27,6 +27,7 @@ const OptionSpec kOptions[] = {
          o.drives = letters;
      }},
     {"--jobs", true, [](CliOptions& o, const QString& count) { o.jobs = count; }},
+    {"--full", false, [](CliOptions& o, const QString&) { o.full = true; }},
 };
 
 const OptionSpec* findOption(const QString& name) {
@@ -89,8 +90,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     }
     if (options.help)
         return parsed;
-    if (!options.update && (options.hasDrives || !options.jobs.isEmpty())) {
-        parsed.error = QStringLiteral("--drives and --jobs go with --update");
+    if (!options.update && (options.hasDrives || !options.jobs.isEmpty() || options.full)) {
+        parsed.error = QStringLiteral("--drives, --jobs and --full go with --update");
         return parsed;
     }
     if (options.update && options.hasDrives && options.hasSearchString &&
@@ -111,7 +112,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
 QString usageText() {
     return QStringLiteral(
         "Usage: zelkor-find [--data FILE] [--strict] [--absolute] [--native] STRING\n"
-        "       zelkor-find --update [All|LETTER] [--drives c,d] [--data FILE] [--jobs N]\n"
+        "       zelkor-find --update [All|LETTER] [--drives c,d] [--data FILE] [--jobs N] "
+        "[--full]\n"
         "\n"
         "Lists the directories of the Zelkor! directory list that match STRING, one a line,\n"
         "sorted ignoring case, as the results window lists them. STRING may hold several terms\n"
@@ -139,6 +141,8 @@ QString usageText() {
         "alone is refused.\n"
         "  --drives c,d the drives to walk instead of the settings file's selection (with All)\n"
         "  --jobs N     walk with N threads (default: twice the processors)\n"
+        "  --full       list every directory anew; else only those changed since the last\n"
+        "               rebuild are (the cache FILE.walk beside the data file says which)\n"
         "Exit status of --update: 0 when the file is written; 1 when the rebuild failed (the\n"
         "file is left as it was); 2 for a usage error.\n"
         "\n"

@@ -17,8 +17,9 @@ struct CliOptions {
     // --update: rebuild the data file (see UpdateCommand.h).
     bool update = false;
     bool hasDrives = false;
-    QString drives;  // --drives c,d
-    QString jobs;    // --jobs N
+    QString drives;     // --drives c,d
+    QString jobs;       // --jobs N
+    bool full = false;  // --full: without the walk cache
 };
 
 struct ParsedCommandLine {

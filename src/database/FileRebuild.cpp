@@ -7,6 +7,7 @@
 #include "database/DirTree.h"
 #include "database/PathList.h"
 #include "database/RebuildScope.h"
+#include "database/WalkCache.h"
 
 namespace zelkor {
 
@@ -22,25 +23,33 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
         return outcome;
     }
     PathList old;
+    DataFileStamp oldStamp;
     const QFileInfo file(request.dataFile);
     if (file.exists() && !file.isDir()) {
-        if (auto failure = readDataFile(request.dataFile, old)) {
+        if (auto failure = readDataFile(request.dataFile, old, &oldStamp)) {
             outcome.failure = QStringLiteral("cannot read %1: %2").arg(request.dataFile, *failure);
             return outcome;
         }
     }
     const RebuildPlan plan(scope, request.selectedDrives, drives, &old);
+    std::optional<WalkCache> cache;
+    if (!request.full && oldStamp != DataFileStamp{})
+        cache = readWalkCache(request.dataFile, oldStamp);
 
     // Opened before the walk, so that a file that cannot be written is known at once.
     DataFileWriter writer(request.dataFile);
     std::optional<QString> failure = writer.open();
     if (!failure) {
-        DirTree tree(plan.roots());
+        DirTree tree(plan.roots(), cache ? &*cache : nullptr);
         tree.walk(request.workers);
         outcome.dirsLogged = tree.dirsLogged();
+        outcome.dirsRead = tree.dirsRead();
         outcome.kept = plan.keptDrives(tree);
         plan.forEachPath(tree, [&](std::string_view path) { writer.add(path); });
         failure = writer.commit();
+        // A cache that cannot be written only costs the next rebuild a full walk.
+        if (!failure && writer.stamp() != DataFileStamp{})
+            writeWalkCache(request.dataFile, writer.stamp(), tree, cache ? &*cache : nullptr);
     }
     if (failure)
         outcome.failure = QStringLiteral("cannot write %1: %2").arg(request.dataFile, *failure);

@@ -17,10 +17,12 @@ struct FileRebuildRequest {
     QStringList selectedDrives;  // entries that begin with their letter, in list order
     QString dataFile;
     unsigned workers;
+    bool full = false;  // every directory listed anew, the walk cache beside the file ignored
 };
 
 struct FileRebuildOutcome {
     std::uint64_t dirsLogged = 0;
+    std::uint64_t dirsRead = 0;      // of those, and of the roots, the ones listed anew
     std::vector<KeptDrive> kept;     // drives whose paths were kept instead of walked
     std::optional<QString> failure;  // the data file is not written then
 };
@@ -28,7 +30,10 @@ struct FileRebuildOutcome {
 // The rebuild without windows: the same walk and the same list as the program's, written
 // straight into the data file instead of a list in memory, with what the present file holds
 // as the list before it (see RebuildPlan). A directory in the data file's place counts as no
-// file, and then fails to be written.
+// file, and then fails to be written. It reads again only the directories that changed since
+// the walk cache beside the file was written (see WalkCache.h), and leaves a new cache; the
+// file is the same as a full walk's. Needs no window and no event loop: any thread may call it,
+// one at a time for one data file.
 FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveService& drives);
 
 }  // namespace zelkor

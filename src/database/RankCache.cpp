@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "database/CacheFiles.h"
 #include "database/LargeArrays.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ReadOnlyFile.h"
@@ -35,7 +36,7 @@ bool consistent(const PathRanks& ranks) {
 }  // namespace
 
 QString rankCacheName(const QString& dataFile) {
-    return dataFile + QStringLiteral(".ranks");
+    return cacheFileName(dataFile, QStringLiteral(".ranks"));
 }
 
 std::optional<PathRanks> readRankCache(const QString& dataFile, const DataFileStamp& stamp,

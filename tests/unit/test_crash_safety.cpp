@@ -26,7 +26,7 @@ using test::put;
 
 namespace {
 
-// The names in the folder but the file itself, its ranks, and what the test put there.
+// The names in the folder but the file itself, its caches, and what the test put there.
 QStringList leftOver(const QString& folder, const QStringList& expected) {
     QStringList out =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -103,7 +103,7 @@ TEST(CrashSafety, ARebuildKilledAtAnyMomentLeavesTheOldOrTheNewDataFile) {
     const auto whole = timed([&] { ASSERT_TRUE(endsBefore(std::chrono::seconds(60), rebuild)); });
     const QByteArray fresh = contents(data);
     ASSERT_EQ(fresh.count('\n'), 1 + 1000 + 1 + 10000);
-    const QStringList own = {"dir.dat", "dir.dat.ranks"};
+    const QStringList own = {"dir.dat", "dir.dat.ranks", "dir.dat.walk"};
     ASSERT_EQ(leftOver(home.filePath("data"), own), QStringList());
 
     std::mt19937 random(20261222);
