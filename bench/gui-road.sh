@@ -43,13 +43,14 @@ list=$out/list-$list_n.dat
 # A display, a window manager and a program folder of their own; "/" is drive c, the drive of
 # every path in the list.
 source "$repo/tests/e2e/lib.sh"
-ln -s "$list" "$program_folder/dir.dat"
+ln -s "$list" "$data_folder/dir.dat"
 printf '[Config]\r\nDrives=c\r\n' >"$program_folder/Zelkor!.ini"
 printf '[Drives]\r\nc=/\r\n' >"$program_folder/drives.ini"
-# The ranks beside the data file, as zelkor-find leaves them; the program reads them.
-ranks=$program_folder/dir.dat.ranks
-"$build/src/zelkor-find" --data "$program_folder/dir.dat" e >/dev/null
-[ -f "$ranks" ] || fail "zelkor-find left no ranks beside the data file"
+# The ranks of the data file, as zelkor-find leaves them in the cache folder; the program reads
+# them.
+"$build/src/zelkor-find" --data "$data_folder/dir.dat" e >/dev/null
+ranks=$(echo "$XDG_CACHE_HOME"/zelkor/dir.dat-*.ranks)
+[ -f "$ranks" ] || fail "zelkor-find left no ranks in the cache folder"
 start_display
 start_window_manager
 
@@ -57,7 +58,7 @@ start_window_manager
 # road.txt. MODE settled: typing waits until the list's indexes are ready, as for a program
 # started at login; at-once: typing starts as soon as the bar is painted; cold: the same with
 # the list's file dropped from the page cache first (that file only), so that the keys arrive
-# while it loads; unranked: at once, without the ranks zelkor-find keeps beside the data file
+# while it loads; unranked: at once, without the ranks zelkor-find keeps for the data file
 # (a data file it has not searched), so that the results are sorted by comparing their paths
 # unless the program has worked out the ranks by then.
 run_once() {

@@ -1,6 +1,7 @@
 // The walk cache's reader over any bytes: as a whole file (the frame refuses nearly all) and as
-// a body behind a frame that holds, where the reader takes it or refuses it; whatever it takes
-// can be followed from its roots through every record and name without leaving the cache.
+// a body that passed the frame, which the reader takes or refuses; whatever it takes can be
+// followed from its roots through every record and name without leaving the cache.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,25 +10,18 @@
 
 using namespace zelkor;
 
-namespace {
-
-constexpr std::size_t kHeader = 32;
-constexpr std::size_t kTrailer = 16;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     static const QString dataFile = fuzz::scratchFile(QStringLiteral("dir.dat"));
     fuzz::putFile(walkCacheName(dataFile), bytes);
-    readWalkCache(dataFile, DataFileStamp{1, 2, 3});
+    readWalkCache(dataFile, DataFileStamp{1, 2, 3}, {});
 
-    FramedCache framed;
-    framed.bytes.assign(kHeader, '\0');
-    framed.bytes.append(bytes);
-    framed.bytes.append(kTrailer, '\0');
-    FUZZ_CHECK(framed.body() == bytes);
-    const std::optional<WalkCache> cache = WalkCache::parse(std::move(framed));
+    // The skip list's fingerprint, which ends the body, is whatever the input ends with.
+    const std::size_t skipSize = size ? data[size - 1] % 8 : 0;
+    std::vector<std::uint64_t> words((size + 7) / 8);
+    std::memcpy(words.data(), data, size);
+    const std::optional<WalkCache> cache =
+        WalkCache::parse(std::move(words), size, bytes.substr(size - skipSize));
     if (!cache)
         return 0;
     std::vector<const WalkCacheRecord*> todo;

@@ -10,6 +10,7 @@
 #include "launch/Launcher.h"
 #include "platform/DataFileWatch.h"
 #include "platform/DriveService.h"
+#include "platform/FormerPlaces.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/Messages.h"
@@ -32,7 +33,6 @@ namespace {
 // A desktop that is still starting may put up its notification area a little after the program.
 constexpr int kTrayHostWaitMs = 3000;
 
-const QString kNoticesFile = QStringLiteral("notices.ini");
 const QString kNoticesSection = QStringLiteral("Shown");
 const QString kNoTrayNotice = QStringLiteral("NoSystemTrayForS");
 
@@ -63,7 +63,10 @@ void AppContext::StartUp(const QString& argumentText) {
     // window get their stored place and size.
     Properties();
 
-    searcher_->setDatafile(settings_.dataFile());
+    // The default data file of old, beside the settings, is moved to its place now.
+    const QString dataFile = settledDataFile(settings_.dataFile());
+    properties_->DataFile.setText(dataFile);
+    searcher_->setDatafile(dataFile);
     followDataFile();
     // The bar shows while the list loads and answers its search once the list is in. "/S" shows
     // no bar: its F12 and the tray icon wait for the list, as the start-up steps go.
@@ -91,11 +94,11 @@ void AppContext::StartUp(const QString& argumentText) {
 // once.
 bool AppContext::hideAtStartUp() {
     if (!platform_.tray.hostAvailable() && !platform_.tray.waitForHost(kTrayHostWaitMs)) {
-        if (readProfileString(kNoticesSection, kNoTrayNotice, {}, kNoticesFile).isEmpty()) {
+        if (readProfileString(kNoticesSection, kNoTrayNotice, {}, noticesFile()).isEmpty()) {
             platform_.messages.show(QStringLiteral(
                 "This desktop has no system tray to bring a hidden search bar back from, so /S "
                 "leaves it shown. Starting Zelkor! again brings a hidden search bar back."));
-            writeProfileString(kNoticesSection, kNoTrayNotice, QStringLiteral("1"), kNoticesFile);
+            writeProfileString(kNoticesSection, kNoTrayNotice, QStringLiteral("1"), noticesFile());
         }
         return false;
     }
@@ -127,7 +130,7 @@ PropertiesForm& AppContext::Properties() {
 
 IniSettings AppContext::iniSettings() {
     return {
-        ini_, *properties_, *placement_, platform_.messages, platform_.process, values_.WindowsDir};
+        ini_, *properties_, *placement_, platform_.messages, platform_.process, defaultDataFile()};
 }
 
 void AppContext::ExitApp() {

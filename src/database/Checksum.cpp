@@ -1,6 +1,9 @@
 #include "database/Checksum.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "database/Parallel.h"
 
 namespace zelkor {
 
@@ -44,6 +47,35 @@ std::uint64_t Checksum::combine(const std::vector<std::uint64_t>& blocks) {
     std::uint64_t h = blocks.size();
     for (std::uint64_t block : blocks) h = mix(h, block);
     return finish(h);
+}
+
+std::uint64_t Checksum::ofParts(std::span<const std::span<const char>> parts) {
+    std::vector<std::size_t> ends;  // of each part, counted from the first byte of the first
+    std::size_t size = 0;
+    for (std::span<const char> part : parts) ends.push_back(size += part.size());
+    const std::size_t blocks = (size + kBlock - 1) / kBlock;
+    std::vector<std::uint64_t> sums(blocks);
+    const std::size_t threads = partsFor(blocks, 4);
+    runParts(threads, [&](std::size_t k) {
+        std::vector<char> joined;  // a block that spans two parts
+        for (std::size_t b = blocks * k / threads; b < blocks * (k + 1) / threads; ++b) {
+            const std::size_t at = b * kBlock, length = std::min(kBlock, size - at);
+            std::size_t p =
+                std::size_t(std::upper_bound(ends.begin(), ends.end(), at) - ends.begin());
+            const std::size_t within = at - (ends[p] - parts[p].size());
+            if (at + length <= ends[p]) {
+                sums[b] = ofBlock(parts[p].data() + within, length);
+                continue;
+            }
+            joined.clear();
+            for (std::size_t from = within; joined.size() < length; ++p, from = 0) {
+                const std::size_t take = std::min(parts[p].size() - from, length - joined.size());
+                joined.insert(joined.end(), parts[p].data() + from, parts[p].data() + from + take);
+            }
+            sums[b] = ofBlock(joined.data(), length);
+        }
+    });
+    return combine(sums);
 }
 
 }  // namespace zelkor

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace zelkor {
@@ -14,6 +15,8 @@ struct Checksum {
 
     static std::uint64_t ofBlock(const char* bytes, std::size_t size);
     static std::uint64_t combine(const std::vector<std::uint64_t>& blocks);
+    // The checksum of the parts' bytes one after the other, worked out on all threads.
+    static std::uint64_t ofParts(std::span<const std::span<const char>> parts);
 };
 
 }  // namespace zelkor

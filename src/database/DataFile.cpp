@@ -162,6 +162,9 @@ PathList parseBuffer(LargeBuffer buffer, std::size_t size) {
     if (size == 0)
         return {};
     char* bytes = buffer.data();
+    // Some editors begin a file with a UTF-8 byte-order mark; it is no part of the first path.
+    if (size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0)
+        std::memset(bytes, '\n', 3);
     // A last line without its line end is a line like any other. Ending it here keeps the
     // in-place parse within the part: a path's '\n' never lands beyond the bytes it read.
     if (!isLineEnd(bytes[size - 1]))
@@ -331,17 +334,8 @@ std::optional<QString> mapDataFile(const QString& fileName, PathList& list, Data
 }
 
 std::uint64_t mappedChecksum(const PathList& list) {
-    const std::size_t size = list.offsets().back();
-    const std::size_t blocks = (size + Checksum::kBlock - 1) / Checksum::kBlock;
-    std::vector<std::uint64_t> sums(blocks);
-    const std::size_t parts = partsFor(blocks, 4);
-    runParts(parts, [&](std::size_t k) {
-        for (std::size_t b = blocks * k / parts; b < blocks * (k + 1) / parts; ++b) {
-            const std::size_t at = b * Checksum::kBlock;
-            sums[b] = Checksum::ofBlock(list.arena() + at, std::min(Checksum::kBlock, size - at));
-        }
-    });
-    return Checksum::combine(sums);
+    const std::span<const char> bytes(list.arena(), list.offsets().back());
+    return Checksum::ofParts({&bytes, 1});
 }
 
 std::optional<QString> writeDataFile(const QString& fileName, const PathList& list,

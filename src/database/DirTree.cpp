@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "database/DirTreeNode.h"
+#include "database/SkipList.h"
 #include "database/WalkCache.h"
 #include "platform/DirectoryReader.h"
 
@@ -184,11 +185,13 @@ private:
 class DirTree::Worker {
 public:
     Worker(Pool& pool, std::atomic<std::uint64_t>& logged, std::atomic<std::uint64_t>& read,
-           std::size_t openBudget, const WalkCache* cache, std::int64_t startNs)
+           std::size_t openBudget, const SkipList* skip, const WalkCache* cache,
+           std::int64_t startNs)
         : pool_(pool),
           logged_(logged),
           read_(read),
           openBudget_(std::max<std::size_t>(openBudget, 2)),
+          skip_(skip && !skip->empty() ? skip : nullptr),
           cache_(cache),
           startNs_(startNs) {}
 
@@ -429,9 +432,10 @@ private:
         return true;
     }
 
-    static void collect(void* self, const char* name, std::size_t length) {
+    static void collect(void* self, const char* name, std::size_t length, std::uint64_t inode) {
         auto& worker = *static_cast<Worker*>(self);
-        if (!storable(name, length) || length > UINT16_MAX)
+        if (!storable(name, length) || length > UINT16_MAX ||
+            (worker.skip_ && worker.skip_->skips({name, length}, worker.device_, inode)))
             return;
         auto* copy = static_cast<char*>(worker.arena_.allocate(length + 1, 1));
         std::memcpy(copy, name, length + 1);
@@ -488,6 +492,7 @@ private:
     std::atomic<std::uint64_t>& logged_;
     std::atomic<std::uint64_t>& read_;
     const std::size_t openBudget_;
+    const SkipList* skip_;
     DirectoryReader* reader_ = nullptr;
     Arena arena_;
     std::vector<Frame> stack_;
@@ -503,8 +508,9 @@ private:
     std::exception_ptr failure_;
 };
 
-DirTree::DirTree(std::vector<DirTreeRoot> roots, const WalkCache* cache)
+DirTree::DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip, const WalkCache* cache)
     : roots_(std::move(roots)),
+      skip_(skip),
       cache_(cache),
       rootNodes_(std::make_unique<Node[]>(roots_.size())),
       rootOpened_(roots_.size(), false),
@@ -546,8 +552,8 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
     }
     workers_.clear();
     for (unsigned i = 0; i < workers; ++i)
-        workers_.push_back(
-            std::make_unique<Worker>(pool, dirsLogged_, dirsRead_, openPerWorker, cache_, startNs));
+        workers_.push_back(std::make_unique<Worker>(pool, dirsLogged_, dirsRead_, openPerWorker,
+                                                    skip_, cache_, startNs));
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
     try {

@@ -11,6 +11,7 @@
 
 namespace zelkor {
 
+class SkipList;
 class WalkCache;
 
 // One tree to walk: its drive-letter path with a trailing backslash ("c:\", "c:\usr\") and the
@@ -26,14 +27,16 @@ struct DirTreeRoot {
 // the file system lists it. Subtrees are listed on worker threads; since each directory is
 // listed once and its children keep their listed order, the result is the same for any number
 // of workers. Every failure inside the walk is ignored: a directory that cannot be listed adds
-// nothing below it.
+// nothing below it. A directory the skip list names is passed over with all below it.
 //
-// With a cache of the last walk (see WalkCache.h), a directory whose stamp still holds is not
-// listed again: its subdirectories come from the cache, which must outlive the tree's use, and
-// one that had none is only stamped, not opened. The paths are the same as without it.
+// With a cache of the last walk made with the same skip list (see WalkCache.h), a directory
+// whose stamp still holds is not listed again: its subdirectories come from the cache, and one
+// told unchanged from an open ancestor is not even opened. The paths are the same as without it.
 class DirTree {
 public:
-    explicit DirTree(std::vector<DirTreeRoot> roots, const WalkCache* cache = nullptr);
+    // `skip`, when given, must outlive the walk; `cache`, when given, the tree's use.
+    explicit DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip = nullptr,
+                     const WalkCache* cache = nullptr);
     ~DirTree();
     DirTree(const DirTree&) = delete;
     DirTree& operator=(const DirTree&) = delete;
@@ -81,6 +84,7 @@ public:
 
 private:
     std::vector<DirTreeRoot> roots_;
+    const SkipList* skip_;
     const WalkCache* cache_;
     std::unique_ptr<Node[]> rootNodes_;
     std::vector<bool> rootOpened_;

@@ -7,7 +7,9 @@
 #include "database/DirTree.h"
 #include "database/PathList.h"
 #include "database/RebuildScope.h"
+#include "database/SkipList.h"
 #include "database/WalkCache.h"
+#include "platform/DataFileLock.h"
 
 namespace zelkor {
 
@@ -22,6 +24,9 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
         outcome.failure = absentDriveRefusal(request.drives);
         return outcome;
     }
+    // From the old list to the new file: another rebuild's file is either wholly before this
+    // one, and its list is the old one here, or wholly after.
+    const DataFileLock lock(request.dataFile);
     PathList old;
     DataFileStamp oldStamp;
     const QFileInfo file(request.dataFile);
@@ -32,15 +37,17 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
         }
     }
     const RebuildPlan plan(scope, request.selectedDrives, drives, &old);
+    const SkipList skip(request.skipDirectories, drives);
+    const std::string skipFingerprint = skip.fingerprint();
     std::optional<WalkCache> cache;
     if (!request.full && oldStamp != DataFileStamp{})
-        cache = readWalkCache(request.dataFile, oldStamp);
+        cache = readWalkCache(request.dataFile, oldStamp, skipFingerprint);
 
     // Opened before the walk, so that a file that cannot be written is known at once.
     DataFileWriter writer(request.dataFile);
     std::optional<QString> failure = writer.open();
     if (!failure) {
-        DirTree tree(plan.roots(), cache ? &*cache : nullptr);
+        DirTree tree(plan.roots(), &skip, cache ? &*cache : nullptr);
         tree.walk(request.workers);
         outcome.dirsLogged = tree.dirsLogged();
         outcome.dirsRead = tree.dirsRead();
@@ -49,7 +56,8 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
         failure = writer.commit();
         // A cache that cannot be written only costs the next rebuild a full walk.
         if (!failure && writer.stamp() != DataFileStamp{})
-            writeWalkCache(request.dataFile, writer.stamp(), tree, cache ? &*cache : nullptr);
+            writeWalkCache(request.dataFile, writer.stamp(), skipFingerprint, tree,
+                           cache ? &*cache : nullptr);
     }
     if (failure)
         outcome.failure = QStringLiteral("cannot write %1: %2").arg(request.dataFile, *failure);

@@ -17,7 +17,8 @@ struct FileRebuildRequest {
     QStringList selectedDrives;  // entries that begin with their letter, in list order
     QString dataFile;
     unsigned workers;
-    bool full = false;  // every directory listed anew, the walk cache beside the file ignored
+    QString skipDirectories;  // what the walk passes over (see SkipList)
+    bool full = false;        // every directory listed anew, the walk cache ignored
 };
 
 struct FileRebuildOutcome {
@@ -30,10 +31,10 @@ struct FileRebuildOutcome {
 // The rebuild without windows: the same walk and the same list as the program's, written
 // straight into the data file instead of a list in memory, with what the present file holds
 // as the list before it (see RebuildPlan). A directory in the data file's place counts as no
-// file, and then fails to be written. It reads again only the directories that changed since
-// the walk cache beside the file was written (see WalkCache.h), and leaves a new cache; the
-// file is the same as a full walk's. Needs no window and no event loop: any thread may call it,
-// one at a time for one data file.
+// file, and then fails to be written. Waits for any other rebuild of the file to end first
+// (see DataFileLock). It reads again only the directories that changed since the walk cache
+// was written (see WalkCache.h), and leaves a new cache; the file is the same as a full walk's.
+// Needs no window and no event loop: any thread may call it.
 FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveService& drives);
 
 }  // namespace zelkor

@@ -84,43 +84,49 @@ public:
 
     // Appends the hits of the lines [begin, end) in file order, and counts them in
     // `progress`; false when one of the lines it has to look at is not of the writer's form,
-    // or when the hits of all parts pass `limit` or are on their way there.
+    // or when the hits of all parts pass `limit` or are on their way there. Each line is taken
+    // apart once, however often the run stands in it, so that the scan stays linear in the
+    // bytes even for a line of a million parts.
     bool scan(std::size_t begin, std::size_t end, std::vector<Hit>& hits, Progress& progress,
               std::size_t limit) const {
         constexpr std::size_t kCountEvery = 4096;
         std::string folded;
-        std::size_t p = begin;  // where the run may stand
+        std::optional<Line> line;  // the line of the latest place
+        std::size_t p = begin;     // where the run may stand
         std::size_t reported = begin;
         while ((p = nextCandidate(bytes_, p, end, readable_, anchors_)) < end) {
             if (!runAt(p)) {
                 ++p;
                 continue;
             }
-            const auto line = lineAt(begin, p);
-            if (!line)
-                return false;
-            if (p < line->pathBegin || p >= line->pathEnd) {
-                ++p;
-                continue;
+            if (!line || p > line->lineFeed) {
+                line = lineAt(begin, p);
+                if (!line)
+                    return false;
             }
             const std::string_view path(bytes_ + line->pathBegin, line->pathEnd - line->pathBegin);
             bool hit = false;
-            const bool uneven = !foldKeepsLayout(path);
-            if (!onPresentDrive(path, drives_)) {
+            if (!line->present) {
                 // on to the next line
-            } else if (uneven) {
+            } else if (line->uneven) {
                 folded.clear();
                 appendCaseFolded(path, folded);
                 hit = matchesFolded(folded, term_, mode_);
-            } else if (p - line->pathBegin < runOffset_ || !evenMatchAt(*line, p - runOffset_)) {
-                ++p;
+            } else if (p < line->termFrom + runOffset_) {
+                p = line->termFrom + runOffset_;  // where the term could start in this line
+                continue;
+            } else if (!evenMatchAt(*line, p - runOffset_)) {
+                if (mode_ == MatchMode::Absolute)  // the term's one place in the line
+                    p = line->lineFeed + 1;
+                else
+                    ++p;
                 continue;
             } else {
                 hit = true;
             }
             if (hit) {
                 hits.push_back({static_cast<std::uint32_t>(line->pathBegin),
-                                static_cast<std::uint32_t>(path.size()), uneven});
+                                static_cast<std::uint32_t>(path.size()), line->uneven});
                 if (hits.size() % kCountEvery == 0) {
                     if (!progress.allows(kCountEvery, p - reported, limit))
                         return false;
@@ -137,6 +143,10 @@ private:
         std::size_t pathBegin;
         std::size_t pathEnd;
         std::size_t lineFeed;
+        std::size_t termFrom;  // the first byte where the term may start: in its last part
+                               // but in the loose mode
+        bool present;          // on a drive present now
+        bool uneven;           // its folding changes its layout
     };
 
     std::size_t lineEndAfter(std::size_t at) const {
@@ -163,7 +173,14 @@ private:
         const std::size_t size = close - lineBegin - 1;
         if (std::memchr(path, '"', size) || std::memchr(path, '\r', size))
             return std::nullopt;
-        return Line{lineBegin + 1, close, lineFeed};
+        const std::string_view text(path, size);
+        std::size_t termFrom = lineBegin + 1;
+        if (mode_ != MatchMode::Loose) {
+            if (const void* slash = memrchr(path, '\\', size))
+                termFrom = static_cast<std::size_t>(static_cast<const char*>(slash) - bytes_) + 1;
+        }
+        return Line{lineBegin + 1,         close, lineFeed, termFrom, onPresentDrive(text, drives_),
+                    !foldKeepsLayout(text)};
     }
 
     bool runAt(std::size_t p) const {
@@ -175,16 +192,14 @@ private:
         return true;
     }
 
-    // Whether the term matches at `q` in a path whose folding keeps its layout.
+    // Whether the term matches at `q`, at or after the line's termFrom, in a path whose folding
+    // keeps its layout. The term holds no backslash but in the loose mode, so from termFrom on
+    // it lies within the last part.
     bool evenMatchAt(const Line& line, std::size_t q) const {
         if (!foldsTo(bytes_, q, line.pathEnd, term_))
             return false;
-        if (mode_ == MatchMode::Loose)
-            return true;
-        if (memrchr(bytes_ + q, '\\', line.pathEnd - q))  // not within the last part
-            return false;
-        return mode_ == MatchMode::Strict ||
-               ((q == line.pathBegin || bytes_[q - 1] == '\\') && q + term_.size() == line.pathEnd);
+        return mode_ != MatchMode::Absolute ||
+               (q == line.termFrom && q + term_.size() == line.pathEnd);
     }
 
     const char* bytes_;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <numeric>
 
+#include "database/ByteText.h"
 #include "database/CaseFold.h"
 #include "database/DataFile.h"
 #include "database/InPlaceSearch.h"
@@ -94,7 +95,7 @@ MatchMode TextSearch::matchMode() const {
 
 bool TextSearch::SearchTerm(const QString& term) {
     const std::size_t before = hits_.size();
-    const std::string folded = caseFolded(term.toStdString());
+    const std::string folded = caseFolded(bytesOfText(term));
     const MatchMode mode = matchMode();
     const auto indexes = indexes_.ready(*dirList_);
     if (mode == MatchMode::Absolute && indexes)
@@ -148,7 +149,7 @@ std::shared_ptr<const PathList> TextSearch::searchUnindexed() {
     auto found = std::make_shared<PathList>();
     const MatchMode mode = matchMode();
     for (const QString& term : TermList) {
-        if (!searchInPlace(*unindexed_, caseFolded(term.toStdString()), mode, presentDrives_,
+        if (!searchInPlace(*unindexed_, caseFolded(bytesOfText(term)), mode, presentDrives_,
                            fewHits - found->size(), *found))
             return nullptr;
     }

@@ -3,21 +3,24 @@
 #include <cstring>
 #include <deque>
 
-#include "database/CacheFiles.h"
+#include "database/CacheFile.h"
 #include "database/DirTree.h"
 #include "database/DirTreeNode.h"
+#include "platform/ProgramFolder.h"
 
 namespace zelkor {
 
 namespace {
 
-constexpr FramedCacheWriter::Magic kMagic = {'Z', 'L', 'K', 'W', 'A', 'L', 'K', '1'};
+constexpr CacheKind kWalk = {'Z', 'L', 'K', 'W', 'A', 'L', 'K', '1'};
 
-// The body: this head, the records, the roots, then the names, each ended by a NUL.
+// The body: this head, the records, the roots, the names, each ended by a NUL, and the skip
+// list's fingerprint.
 struct Head {
     std::uint64_t records;
     std::uint64_t roots;
     std::uint64_t namesSize;
+    std::uint64_t skipSize;
 };
 
 struct StoredRoot {
@@ -86,33 +89,36 @@ public:
 
     // Writes what addRoot() counted; the sources are visited again in the same order.
     template <class Emit>
-    void write(FramedCacheWriter& out, Emit&& emitEveryRoot) {
-        const Head head{records_, roots_.size(), namesSize_};
-        out.write(&head, sizeof head);
+    void write(std::string_view skip, Emit&& emitEveryRoot) {
+        const Head head{records_, roots_.size(), namesSize_, skip.size()};
+        out_.reserve(sizeof head + records_ * sizeof(WalkCacheRecord) +
+                     roots_.size() * sizeof(StoredRoot) + namesSize_ + skip.size());
+        write(&head, sizeof head);
         nextIndex_ = 0;
         nameOffset_ = 0;
-        emitEveryRoot([&](const auto& top, const auto& side) { writeRecords(out, top, side); });
+        emitEveryRoot([&](const auto& top, const auto& side) { writeRecords(top, side); });
         for (const Root& root : roots_) {
             const StoredRoot stored{root.device, std::uint32_t(root.record),
                                     std::uint32_t(nameOffset_), std::uint32_t(root.native.size()),
                                     0};
-            out.write(&stored, sizeof stored);
+            write(&stored, sizeof stored);
             nameOffset_ += root.native.size() + 1;
         }
         emitEveryRoot([&](const auto& top, const auto& side) {
             visit(top, side, [&](const auto& item) {
-                const std::string_view name = side.name(item);
-                out.write(name.data(), name.size());
-                out.write("", 1);
+                out_.append(side.name(item));
+                out_.push_back('\0');
             });
         });
         for (const Root& root : roots_) {
-            out.write(root.native.data(), root.native.size());
-            out.write("", 1);
+            out_.append(root.native);
+            out_.push_back('\0');
         }
+        out_.append(skip);
     }
 
     std::uint64_t records() const { return records_; }
+    const std::string& body() const { return out_; }
 
 private:
     struct Root {
@@ -139,8 +145,12 @@ private:
         }
     }
 
+    void write(const void* data, std::size_t size) {
+        out_.append(static_cast<const char*>(data), size);
+    }
+
     template <class Side>
-    void writeRecords(FramedCacheWriter& out, const typename Side::Item& top, const Side& side) {
+    void writeRecords(const typename Side::Item& top, const Side& side) {
         std::uint64_t nextFree = nextIndex_ + 1;
         visit(top, side, [&](const auto& item) {
             WalkCacheRecord record = side.record(item);
@@ -149,12 +159,13 @@ private:
             record.nameOffset = std::uint32_t(nameOffset_);
             record.nameLength = std::uint16_t(side.name(item).size());
             nameOffset_ += record.nameLength + 1;
-            out.write(&record, sizeof record);
+            write(&record, sizeof record);
             ++nextIndex_;
         });
     }
 
     std::vector<Root> roots_;
+    std::string out_;
     std::uint64_t records_ = 0;
     std::uint64_t namesSize_ = 0;
     std::uint64_t nextIndex_ = 0;
@@ -163,17 +174,22 @@ private:
 
 }  // namespace
 
-std::optional<WalkCache> WalkCache::parse(FramedCache bytes) {
-    const std::string_view body = bytes.body();
+std::optional<WalkCache> WalkCache::parse(std::vector<std::uint64_t> words, std::size_t size,
+                                          std::string_view skip) {
+    if (size > words.size() * sizeof(std::uint64_t))
+        return std::nullopt;
+    const std::string_view body(reinterpret_cast<const char*>(words.data()), size);
     Head head{};
     if (body.size() < sizeof head)
         return std::nullopt;
     std::memcpy(&head, body.data(), sizeof head);
     const std::uint64_t rest = body.size() - sizeof head;
     if (head.records > rest / sizeof(WalkCacheRecord) || head.roots > rest / sizeof(StoredRoot) ||
-        head.records >= UINT32_MAX || head.namesSize >= UINT32_MAX ||
-        head.records * sizeof(WalkCacheRecord) + head.roots * sizeof(StoredRoot) + head.namesSize !=
-            rest)
+        head.records >= UINT32_MAX || head.namesSize >= UINT32_MAX || head.skipSize > rest ||
+        head.records * sizeof(WalkCacheRecord) + head.roots * sizeof(StoredRoot) + head.namesSize +
+                head.skipSize !=
+            rest ||
+        body.substr(body.size() - head.skipSize) != skip)
         return std::nullopt;
     WalkCache cache;
     const char* at = body.data() + sizeof head;
@@ -213,7 +229,7 @@ std::optional<WalkCache> WalkCache::parse(FramedCache bytes) {
         cache.roots_.push_back({std::string_view(names + root.nativeOffset, root.nativeLength),
                                 root.device, &cache.records_[root.record]});
     }
-    cache.bytes_ = std::move(bytes);  // the views stay: a string's buffer moves along
+    cache.body_ = std::move(words);  // the views stay: a vector's buffer moves along
     return cache;
 }
 
@@ -225,18 +241,29 @@ const WalkCacheRecord* WalkCache::root(std::string_view native, std::uint64_t de
 }
 
 QString walkCacheName(const QString& dataFile) {
-    return cacheFileName(dataFile, QStringLiteral(".walk"));
+    return cacheFileOf(dataFile, u".walk");
 }
 
-std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileStamp& stamp) {
-    std::optional<FramedCache> bytes = readFramedCache(walkCacheName(dataFile), kMagic, stamp);
-    if (!bytes)
+std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileStamp& stamp,
+                                       std::string_view skip) {
+    CacheFileReader file;
+    if (!file.open(walkCacheName(dataFile), kWalk, stamp) || file.bodySize() > SIZE_MAX / 2)
         return std::nullopt;
-    return WalkCache::parse(std::move(*bytes));
+    const std::size_t size = file.bodySize();
+    std::vector<std::uint64_t> words;
+    try {
+        words.resize((size + 7) / 8);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    if (!file.readBody({std::span(reinterpret_cast<char*>(words.data()), size)}))
+        return std::nullopt;
+    return WalkCache::parse(std::move(words), size, skip);
 }
 
 std::optional<QString> writeWalkCache(const QString& dataFile, const DataFileStamp& stamp,
-                                      const DirTree& tree, const WalkCache* old) {
+                                      std::string_view skip, const DirTree& tree,
+                                      const WalkCache* old) {
     const TreeSide treeSide;
     std::vector<std::size_t> walked;
     for (std::size_t i = 0; i < tree.rootCount(); ++i)
@@ -270,13 +297,11 @@ std::optional<QString> writeWalkCache(const QString& dataFile, const DataFileSta
     });
     if (body.records() >= UINT32_MAX)
         return QStringLiteral("too many directories for the walk cache");
-    FramedCacheWriter out(walkCacheName(dataFile), kMagic, stamp);
-    if (auto failure = out.open())
-        return failure;
-    body.write(out, [&](auto&& each) {
+    body.write(skip, [&](auto&& each) {
         everyRoot([&](const auto&, const auto& top, const auto& side) { each(top, side); });
     });
-    return out.commit();
+    return writeCacheFile(walkCacheName(dataFile), kWalk, stamp,
+                          {std::span(body.body().data(), body.body().size())});
 }
 
 }  // namespace zelkor

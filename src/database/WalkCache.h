@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "database/CacheFrame.h"
 #include "database/DataFile.h"
 
 namespace zelkor {
@@ -26,17 +25,20 @@ struct WalkCacheRecord {
 };
 static_assert(sizeof(WalkCacheRecord) == 32);
 
-// What a walk keeps beside the data file ("<data file>.walk") to reuse its work: for each root
-// walked, its native path and device, and for each directory found its inode, its change time
-// and its subdirectories. A walk reads a directory's entries again only where its device, inode
-// or change time differ, or where it was not listed whole at a time clearly after its last
-// change. The cache names the data file it was written with (see CacheFrame.h) and is read only
-// beside that very file; it is checked whole when read, so that no damage can lead the walk
-// outside a directory or past the cache's end.
+// What a walk keeps beside the data file (a cache file ".walk", see cacheFileOf) to reuse its
+// work: for each root walked, its native path and device, and for each directory found its
+// inode, its change time and its subdirectories, as the skip list it was made with left them.
+// A walk reads a directory's entries again only where its device, inode or change time differ,
+// or where it was not listed whole at a time clearly after its last change. The cache is framed
+// with the stamp of the data file it was written with (see CacheFile.h) and is read only beside
+// that very file, and only with the same skip list; its body is checked whole when read, so
+// that nothing in it can lead the walk outside a directory or past the cache's end.
 class WalkCache {
 public:
-    // Nothing when the body is not a whole, consistent cache.
-    static std::optional<WalkCache> parse(FramedCache bytes);
+    // Nothing when the body (its first `size` bytes) is not a whole, consistent cache made with
+    // the skip list of that fingerprint (see SkipList::fingerprint).
+    static std::optional<WalkCache> parse(std::vector<std::uint64_t> body, std::size_t size,
+                                          std::string_view skip);
 
     // The record of the root at `native` on `device`, else null.
     const WalkCacheRecord* root(std::string_view native, std::uint64_t device) const;
@@ -54,7 +56,7 @@ public:
     const std::vector<Root>& roots() const { return roots_; }
 
 private:
-    FramedCache bytes_;
+    std::vector<std::uint64_t> body_;
     const WalkCacheRecord* records_ = nullptr;
     const char* names_ = nullptr;
     std::vector<Root> roots_;
@@ -62,12 +64,15 @@ private:
 
 QString walkCacheName(const QString& dataFile);
 
-// The cache beside `dataFile` when it was written with the file whose stamp is `stamp`.
-std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileStamp& stamp);
+// The cache of `dataFile` when it was written with the file whose stamp is `stamp` and with the
+// skip list of fingerprint `skip`.
+std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileStamp& stamp,
+                                       std::string_view skip);
 
 // Replaces the cache with what `tree` found, followed by the roots of `old` that the tree did
 // not walk; gives the reason when it cannot be written.
 std::optional<QString> writeWalkCache(const QString& dataFile, const DataFileStamp& stamp,
-                                      const DirTree& tree, const WalkCache* old);
+                                      std::string_view skip, const DirTree& tree,
+                                      const WalkCache* old);
 
 }  // namespace zelkor

@@ -55,6 +55,11 @@ std::optional<QString> AtomicFileWriter::open() {
     const bool exists = ::stat(target_.constData(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode))
         return fail(EISDIR);
+    // Nor over a FIFO, a device or a socket, which some other program answers for.
+    if (exists && !S_ISREG(info.st_mode)) {
+        failure_ = QStringLiteral("not a regular file");
+        return failure_;
+    }
     const qsizetype slash = target_.lastIndexOf('/');
     folder_ = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target_.left(slash);
     name_ = target_.mid(slash + 1);

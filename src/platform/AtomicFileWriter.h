@@ -11,7 +11,8 @@ namespace zelkor {
 // that a crash, a full disk or a failed write at any moment leaves the previous file whole.
 // Every failure is kept with the system's own reason ("No space left on device"). The new file
 // gets the permissions of the one it replaces, or the umask's, never write access for others.
-// A symbolic link at the file's name is kept and its target replaced.
+// A symbolic link at the file's name is kept and its target replaced. Only a regular file or
+// nothing is replaced.
 //
 // The new version is an unnamed file until the commit where the file system allows that; a
 // process killed in the middle then leaves nothing behind. Elsewhere it is

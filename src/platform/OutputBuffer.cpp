@@ -50,7 +50,12 @@ bool OutputBuffer::flush() {
     writeAll(filling_);
     filling_.clear();
     lock.lock();
-    return !failed_;
+    return error_ == 0;
+}
+
+int OutputBuffer::error() {
+    const std::lock_guard lock(mutex_);
+    return error_;
 }
 
 void OutputBuffer::writeChunks() {
@@ -70,7 +75,7 @@ void OutputBuffer::writeChunks() {
 void OutputBuffer::writeAll(const std::string& bytes) {
     {
         const std::lock_guard lock(mutex_);
-        if (failed_)
+        if (error_)
             return;
     }
     std::size_t done = 0;
@@ -79,8 +84,9 @@ void OutputBuffer::writeAll(const std::string& bytes) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
             const std::lock_guard lock(mutex_);
-            failed_ = true;
+            error_ = error;
             return;
         }
         done += std::size_t(n);

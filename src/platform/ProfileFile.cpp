@@ -5,6 +5,7 @@
 
 #include "platform/AtomicFileWriter.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReadOnlyFile.h"
 
 namespace zelkor {
 
@@ -54,18 +55,19 @@ bool sameName(const QString& a, const QString& b) {
 }  // namespace
 
 ProfileFile::ProfileFile(const QString& fileName) : path_(inProgramFolder(fileName)) {
-    QFile file(path_);
-    if (!file.exists())
+    if (!QFile::exists(path_))
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        readFailure_ = file.errorString();
-        return;
+    ReadOnlyFile file;
+    QByteArray bytes;
+    std::size_t got = 0;
+    readFailure_ = file.open(path_);
+    if (!readFailure_) {
+        bytes.resize(qsizetype(file.size()));
+        readFailure_ = file.readAt(0, bytes.data(), std::size_t(bytes.size()), got);
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        readFailure_ = file.errorString();
+    if (readFailure_)
         return;
-    }
+    bytes.truncate(qsizetype(got));
     // CR, LF and CR LF all end a line: a CR inside a value could never be written back.
     qsizetype start = 0;
     bool newLineSeen = false;

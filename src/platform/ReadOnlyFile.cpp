@@ -24,7 +24,8 @@ ReadOnlyFile::~ReadOnlyFile() {
 }
 
 std::optional<QString> ReadOnlyFile::open(const QString& fileName) {
-    fd_ = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: opening a FIFO waits for a writer that may never come.
+    fd_ = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0)
         return reason(errno);
     struct stat info {};
@@ -32,6 +33,8 @@ std::optional<QString> ReadOnlyFile::open(const QString& fileName) {
         return reason(errno);
     if (S_ISDIR(info.st_mode))
         return reason(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("not a regular file");
     size_ = static_cast<std::uint64_t>(info.st_size);
     modifiedNs_ = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return std::nullopt;

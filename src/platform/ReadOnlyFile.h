@@ -17,7 +17,8 @@ public:
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
     ~ReadOnlyFile();
 
-    // Opens a regular file; gives the reason when that fails.
+    // Opens a regular file, never waiting (a FIFO or a device is refused); gives the reason
+    // when that fails.
     std::optional<QString> open(const QString& fileName);
     std::uint64_t size() const { return size_; }
     // The last modification, in nanoseconds since the epoch.

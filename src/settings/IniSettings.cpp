@@ -23,12 +23,12 @@ const struct {
     {"HideonOpen", "False"},  {"StrictMatch", "False"},      {"AbsoluteMatch", "False"},
     {"FileManager", "False"}, {"ClearAfterLaunch", "False"}, {"AlwaysOnTop", "False"},
     {"TitleBar", "False"},    {"SystemTray", "True"},        {"OpenAsRoot", "False"},
-    {"UseExplorer", "True"},  {"OptionString", "False"},
+    {"UseExplorer", "True"},  {"OptionString", "False"},     {"KeepFresh", "True"},
 };
 
 const char* const kCheckBoxWrites[] = {
     "StrictMatch", "FileManager",      "AlwaysOnTop", "TitleBar",     "SystemTray",    "OpenAsRoot",
-    "UseExplorer", "ClearAfterLaunch", "HideOnOpen",  "OptionString", "AbsoluteMatch",
+    "UseExplorer", "ClearAfterLaunch", "HideOnOpen",  "OptionString", "AbsoluteMatch", "KeepFresh",
 };
 
 QString key(const char* name) {
@@ -111,9 +111,11 @@ std::int16_t parsePosition(const QString& keyName, const QString& text) {
     return static_cast<std::int16_t>(rounded);
 }
 
-void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& windowsDir) {
-    ini.LoadIni_String(key("DataFile"), windowsDir + QStringLiteral("/dir.dat"));
+void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& defaultDataFile) {
+    ini.LoadIni_String(key("DataFile"), defaultDataFile);
     ini.LoadIni_String(key("CustomFileManagerPath"), QString());
+    ini.LoadIni_String(key("SkipDirectories"), QString(), kSkipListLength + 1);
+    ini.LoadIni_String(key("WatchLimit"), QString());
     for (const auto& box : kCheckBoxLoads) ini.LoadIni_Boolean(key(box.key), key(box.defaultText));
 
     const DriveSelection drives = selectDrives(ini.GetIniString(key("Drives"), QStringLiteral(" ")),
@@ -124,7 +126,7 @@ void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& windows
 
 void LoadIni(const IniSettings& s) {
     try {
-        loadFormSettings(s.ini, s.form, s.windowsDir);
+        loadFormSettings(s.ini, s.form, s.defaultDataFile);
         loadPlacement(s);
     } catch (const std::exception& e) {
         fail(s, QStringLiteral("LoadIni Error: "), e);
@@ -143,6 +145,7 @@ bool WriteIni(const IniSettings& s, const std::function<void()>& writesBefore) {
             writesBefore();
         ini.WriteIni_String(key("datafile"));
         ini.WriteIni_String(key("CustomFileManagerPath"));
+        ini.WriteIni_String(key("SkipDirectories"));
         for (const char* box : kCheckBoxWrites) ini.WriteIni_Boolean(key(box));
         QStringList letters;
         for (const QString& entry : s.form.DrivesListSel.entries()) letters << entry.left(1);

@@ -72,12 +72,14 @@ visible_window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head
 window_count_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
 has_windows() { (($(window_count_of "$1") >= $2)); }
 
-# Its own program folder, runtime folder, and data and cache folders for whatever else writes.
+# Its own program folder (the settings), data folder (the default data file), runtime, cache
+# and state folders.
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$XDG_CONFIG_HOME/zelkor" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state"
+mkdir -p "$XDG_CONFIG_HOME/zelkor" "$XDG_DATA_HOME/zelkor" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 program_folder="$XDG_CONFIG_HOME/zelkor"
+data_folder="$XDG_DATA_HOME/zelkor"
 
 # Drive c is "/": a native path /x/y is c:\x\y in the data file.
 drive_path() { printf 'c:%s' "${1//\//\\}"; }
@@ -179,7 +181,7 @@ stands_on_bar() {
 # write_data_file DIR...: the native directories as the program's data file, in that order.
 write_data_file() {
     local dir
-    for dir in "$@"; do printf '"%s"\r\n' "$(drive_path "$dir")"; done >"$program_folder/dir.dat"
+    for dir in "$@"; do printf '"%s"\r\n' "$(drive_path "$dir")"; done >"$data_folder/dir.dat"
 }
 
 # write_settings KEY=VALUE...: section [Config] of the settings file.

@@ -60,6 +60,18 @@ const ParseCase kParseCases[] = {
     {"last line quoted without its closing quote", "\"c:\\a", {"c:\\a"}},
     {"last line of several fields", "c:\\a,\"c:\\b,c\",c:\\d", {"c:\\a", "c:\\b,c", "c:\\d"}},
     {"a lone quote", "\"", {}},
+    {"a byte-order mark first", "\xEF\xBB\xBF\"c:\\usr\"\r\n\"c:\\b\"", {"c:\\usr", "c:\\b"}},
+    {"a byte-order mark before an unquoted path",
+     "\xEF\xBB\xBF"
+     "c:\\usr",
+     {"c:\\usr"}},
+    {"a byte-order mark alone", "\xEF\xBB\xBF", {}},
+    {"a byte-order mark later is a name's",
+     "c:\\a\n\xEF\xBB\xBF"
+     "b",
+     {"c:\\a",
+      "\xEF\xBB\xBF"
+      "b"}},
 };
 
 class ParseTable : public ::testing::TestWithParam<ParseCase> {};

@@ -46,6 +46,31 @@ TEST(DataFileStamp, ChecksumOfTheBlocksInOrderAndEveryByteCounts) {
     EXPECT_NE(changed.checksum, stamp.checksum);
 }
 
+// However the bytes are cut into parts, blocks spanning two parts included.
+TEST(Checksum, OfPartsIsTheChecksumOfTheirBytesInOrder) {
+    std::string bytes(2 * Checksum::kBlock + 12345, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 131 + (i >> 9));
+    std::vector<std::uint64_t> blocks;
+    for (std::size_t at = 0; at < bytes.size(); at += Checksum::kBlock)
+        blocks.push_back(
+            Checksum::ofBlock(bytes.data() + at, std::min(Checksum::kBlock, bytes.size() - at)));
+    const std::uint64_t whole = Checksum::combine(blocks);
+
+    const std::vector<std::vector<std::size_t>> cuts = {
+        {}, {7}, {Checksum::kBlock}, {3, 3, Checksum::kBlock - 1, Checksum::kBlock + 2}};
+    for (const auto& cut : cuts) {
+        std::vector<std::span<const char>> parts;
+        std::size_t from = 0;
+        for (std::size_t to : cut) {
+            parts.emplace_back(bytes.data() + from, to - from);
+            from = to;
+        }
+        parts.emplace_back(bytes.data() + from, bytes.size() - from);
+        EXPECT_EQ(Checksum::ofParts(parts), whole) << parts.size() << " parts";
+    }
+    EXPECT_NE(Checksum::ofParts({}), whole);
+}
+
 TEST(RankCache, UsedOnlyWhenWholeConsistentAndOfTheSameFile) {
     QTemporaryDir dir;
     const QString data = dir.filePath("dir.dat");
@@ -85,12 +110,27 @@ TEST(RankCache, UsedOnlyWhenWholeConsistentAndOfTheSameFile) {
              return b;
          }()},
         {"not a cache", QByteArray(whole.size(), 'x')},
+        {"the tables of two paths swapped",
+         [&] {
+             // rankOf {0, 2, 1}, byRank {0, 2, 1}: consistent, but another order.
+             QByteArray b = whole.left(whole.size() - 24);
+             for (std::uint32_t v : {0u, 2u, 1u, 0u, 2u, 1u})
+                 b.append(reinterpret_cast<const char*>(&v), 4);
+             return b;
+         }()},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
         write(rankCacheName(data), d.bytes);
         EXPECT_FALSE(readRankCache(data, stamp, 3));
     }
+
+    // A whole cache whose indices do not fit the list.
+    PathRanks twice;
+    twice.rankOf = {0, 0, 1};
+    twice.byRank = {0, 2, 1};
+    ASSERT_FALSE(writeRankCache(data, stamp, twice));
+    EXPECT_FALSE(readRankCache(data, stamp, 3));
 }
 
 }  // namespace

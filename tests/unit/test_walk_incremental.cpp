@@ -19,6 +19,7 @@
 #include "TreeFixture.h"
 #include "database/DirTree.h"
 #include "database/FileRebuild.h"
+#include "database/WalkCache.h"
 
 namespace zelkor {
 namespace {
@@ -60,8 +61,8 @@ public:
         std::error_code ignored;
         fs::remove_all(base_ + "/t", ignored);
         fs::remove_all(base_ + "/u", ignored);
-        for (const char* file : {"inc.dat", "inc.dat.walk", "full.dat", "full.dat.walk"})
-            fs::remove(base_ + "/" + file, ignored);
+        for (const char* file : {"inc.dat", "full.dat"}) fs::remove(base_ + "/" + file, ignored);
+        fs::remove_all(base_ + "/cache", ignored);
     }
 
     // The first difference between the two files after `rounds` rounds of changes, else "".
@@ -101,6 +102,7 @@ private:
                                    {QStringLiteral("t"), QStringLiteral("u")},
                                    QString::fromStdString(base_ + "/" + file),
                                    unsigned(1 + random_() % 4),
+                                   QString(),
                                    full};
         const FileRebuildOutcome outcome = rebuildDataFile(request, drives_);
         return outcome.failure ? "the rebuild failed: " + outcome.failure->toStdString() : "";
@@ -262,21 +264,24 @@ private:
 class ReadCounts : public ::testing::Test {
 protected:
     ReadCounts() : tree(true) {
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(QString::fromStdString(tree.at("cache"))));
         tree.dir("t/a/b");
         tree.dir("t/c");
         drives.roots = {{'t', QByteArray::fromStdString(tree.at("t"))}};
     }
-    std::uint64_t read(bool full = false) {
+    std::uint64_t read(bool full = false, const QString& skip = QString()) {
         const FileRebuildOutcome outcome =
             rebuildDataFile({QStringLiteral("All"),
                              {QStringLiteral("t")},
                              QString::fromStdString(tree.at("dir.dat")),
                              2,
+                             skip,
                              full},
                             drives);
         EXPECT_FALSE(outcome.failure);
         return outcome.dirsRead;
     }
+    ~ReadCounts() override { qunsetenv("XDG_CACHE_HOME"); }
     static void pastTheClockGranularity() {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
@@ -317,7 +322,8 @@ TEST_F(ReadCounts, ACacheDamagedOrMadeWithAnotherDataFileIsNotTrusted) {
     read();
     ASSERT_EQ(read(), 0u);
     const std::string fresh = contents(tree.at("dir.dat")).toStdString();
-    const std::string cache = tree.at("dir.dat.walk");
+    const std::string cache =
+        QFile::encodeName(walkCacheName(QString::fromStdString(tree.at("dir.dat")))).toStdString();
     for (const long at : {40L, -20L}) {  // a record, the trailer
         std::FILE* file = std::fopen(cache.c_str(), "r+b");
         ASSERT_NE(file, nullptr);
@@ -342,12 +348,21 @@ TEST_F(ReadCounts, ACacheDamagedOrMadeWithAnotherDataFileIsNotTrusted) {
     ASSERT_EQ(utimensat(AT_FDCWD, tree.at("dir.dat").c_str(), times, 0), 0);
     EXPECT_EQ(read(), 4u);
     EXPECT_EQ(contents(tree.at("dir.dat")).toStdString(), fresh);
+
+    // Its listings leave out what the skip list of its walk passed over.
+    ASSERT_EQ(read(), 0u);
+    EXPECT_EQ(read(false, QStringLiteral("b")), 3u);
+    EXPECT_EQ(contents(tree.at("dir.dat")).count("\r\n"), 2);
+    EXPECT_EQ(read(), 4u);
+    EXPECT_EQ(contents(tree.at("dir.dat")).toStdString(), fresh);
 }
 
 std::string runIn(const std::string& base, unsigned seed, bool modes, int rounds) {
     fs::create_directories(base);
-    ChangingTrees trees(base, seed, modes);
-    return trees.run(rounds);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(QString::fromStdString(base + "/cache")));
+    std::string failure = ChangingTrees(base, seed, modes).run(rounds);
+    qunsetenv("XDG_CACHE_HOME");
+    return failure;
 }
 
 TEST(IncrementalRebuild, WritesTheSameBytesAsAFullWalkAcrossRandomChanges) {

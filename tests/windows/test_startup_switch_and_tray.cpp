@@ -33,7 +33,7 @@ private:
 };
 
 void writeFiles(Program& p, bool systemTray) {
-    p.write("dir.dat", "\"c:\\usr\"\r\n\"c:\\usr\\share\"\r\n");
+    p.writeData("\"c:\\usr\"\r\n\"c:\\usr\\share\"\r\n");
     p.write("Zelkor!.ini", systemTray ? "[Config]\r\nDrives=c\r\nSystemTray=True\r\n"
                                       : "[Config]\r\nDrives=c\r\nSystemTray=False\r\n");
 }
