@@ -58,6 +58,7 @@ public:
     const QString& cname() const { return cname_; }
     void setCname(const QString& name) { cname_ = name; }
     const QString& datafile() const override { return datafile_; }
+    DataFileStamp listStamp() const override { return loadedStamp_; }
     void setDatafile(const QString& path) { datafile_ = path; }
     bool DriveValid(std::string_view dl) const;
     const QByteArray& DriveString() const { return driveString_; }
