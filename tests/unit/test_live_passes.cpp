@@ -190,7 +190,7 @@ TEST(DirectoryWatcher, TellsSubdirectoryChangesOnARealTree) {
     EXPECT_EQ(watcher->held(), 1u);
     watcher->remove(a);
     EXPECT_EQ(watcher->held(), 0u);
-    EXPECT_GT(DirectoryWatcher::maxUserWatches(), 0u);
+    EXPECT_GT(InotifyWatchService().maxUserWatches(), 0u);
 }
 
 }  // namespace
