@@ -50,6 +50,7 @@ public:
     // Before a rebuild the user asked for: a pass that runs is waited for.
     void waitForPass() { passes_.waitForPass(); }
     std::size_t watchesHeld() const { return set_.held(); }
+    bool passRunning() const { return passes_.running(); }
 
 private:
     class Port;
