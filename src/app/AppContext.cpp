@@ -146,8 +146,13 @@ void AppContext::ExitApp() {
 void AppContext::createObjects() {
     searcher_ = std::make_unique<TextSearch>(
         SearchServices{platform_.drives, platform_.messages, platform_.process, settings_}, *this);
+    // The pass's file is taken in at once, without waiting for the watch on it to settle.
     live_ = std::make_unique<LiveList>(
-        LiveListServices{*searcher_, platform_.drives, platform_.watching, settings_});
+        LiveListServices{*searcher_, platform_.drives, platform_.watching, settings_, [this] {
+                             if (dataFileWatch_)
+                                 dataFileWatch_->markSeen();
+                             searcher_->reloadDataFile();
+                         }});
     searcher_->setListReplaced([this] { live_->listReplaced(); });
     barSearcher_ = std::make_unique<BarSearchBridge>(*searcher_);
     results_ = std::make_unique<ResultsBridge>(*searcher_);

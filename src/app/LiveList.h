@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -26,6 +27,8 @@ struct LiveListServices {
     DriveService& drives;
     DirectoryWatchService& watching;
     const LiveSettings& settings;
+    // A pass has written the data file: it is to be taken in.
+    std::function<void()> written;
 };
 
 // Keeps the directory list fresh while the program runs with "Keep the list fresh" on: watches,
