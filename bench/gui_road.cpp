@@ -13,7 +13,6 @@
 // round trip to the X server, so that the server has the pixels. Stderr: every top-level event of
 // the road that took 0.5 ms or more, in order.
 #include <sys/resource.h>
-#include <xcb/xcb.h>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QKeyEvent>
@@ -26,6 +25,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "ServerSync.h"
 #include "app/DesktopProgram.h"
 #include "database/TextSearch.h"
 #include "platform/desktop/DisplayPlatform.h"
@@ -35,6 +35,7 @@
 namespace {
 
 using namespace zelkor;
+using bench::syncWithServer;
 
 long minorFaults() {
     rusage usage{};
@@ -46,14 +47,6 @@ double nowMs() {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Waits until the X server has handled every request sent so far.
-void syncWithServer() {
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t* connection = x11->connection();
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
 }
 
 bool within(const QObject* object, const QObject* top) {

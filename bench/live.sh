@@ -23,12 +23,7 @@ build=${BUILD_DIR:-build}
 
 source "$repo/bench/common.sh"
 generators=$(find_generators make-tree.sh)
-missing=()
-command -v Xvfb >/dev/null || missing+=(xvfb)
-command -v openbox >/dev/null || missing+=(openbox)
-command -v xdotool >/dev/null || missing+=(xdotool)
-command -v xprop >/dev/null || missing+=(x11-utils)
-install_packages "${missing[@]}"
+install_display_tools
 [ -x "$build/bench/live_keys" ] || BUILD_DIR=$build "$repo/scripts/build.sh" >/dev/null
 
 mkdir -p "$out"
@@ -47,15 +42,7 @@ data=$data_folder/dir.dat
 start_display 1280x800
 start_window_manager
 
-watches_held() {
-    local most=0 n f
-    for f in /proc/"$pid"/fd/*; do
-        [ "$(readlink "$f" 2>/dev/null)" = anon_inode:inotify ] || continue
-        n=$(grep -c '^inotify' "/proc/$pid/fdinfo/${f##*/}" 2>/dev/null || true)
-        ((n > most)) && most=$n
-    done
-    echo "$most"
-}
+watches_held() { inotify_watches_of "$pid"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 

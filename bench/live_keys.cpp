@@ -5,7 +5,6 @@
 // this harness around the same start-up as the program's main; it adds nothing else.
 //
 // Stdout: "ready WINDOW" once the bar is painted, then one line "key MS running=0|1" a letter.
-#include <xcb/xcb.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "ServerSync.h"
 #include "app/DesktopProgram.h"
 #include "app/LiveList.h"
 #include "windows/MainDialog.h"
@@ -20,18 +20,12 @@
 namespace {
 
 using namespace zelkor;
+using bench::syncWithServer;
 
 double nowMs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-void syncWithServer() {
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t* connection = x11->connection();
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
 }
 
 class TimedApplication : public QApplication {

@@ -264,3 +264,14 @@ search() {
     wait_for 15 focus_moved_on || fail "no results for '$1'"
     results=$(xdotool getwindowfocus)
 }
+
+# inotify_watches_of PID: the most watches one inotify instance of the process holds.
+inotify_watches_of() {
+    local most=0 n f
+    for f in /proc/"$1"/fd/*; do
+        [ "$(readlink "$f" 2>/dev/null)" = anon_inode:inotify ] || continue
+        n=$(grep -c '^inotify' "/proc/$1/fdinfo/${f##*/}" 2>/dev/null || true)
+        ((n > most)) && most=$n
+    done
+    echo "$most"
+}

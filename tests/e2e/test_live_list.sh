@@ -21,15 +21,7 @@ data="$data_folder/dir.dat"
 
 # The most watches one inotify instance of the program holds (its directory watches; the data
 # file's own watch is a second, small one), and how many instances it has.
-watches_held() {
-    local most=0 n f
-    for f in /proc/"$pid"/fd/*; do
-        [ "$(readlink "$f" 2>/dev/null)" = anon_inode:inotify ] || continue
-        n=$(grep -c '^inotify' "/proc/$pid/fdinfo/${f##*/}" 2>/dev/null || true)
-        ((n > most)) && most=$n
-    done
-    echo "$most"
-}
+watches_held() { inotify_watches_of "$pid"; }
 instances() {
     local count=0 f
     for f in /proc/"$pid"/fd/*; do
