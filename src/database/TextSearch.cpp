@@ -88,6 +88,8 @@ void TextSearch::useList(std::shared_ptr<const PathList> list,
     loadedStamp_ = {};
     if (!rankSource_)
         indexes_.start(dirList_, std::move(ranks));
+    if (listReplaced_)
+        listReplaced_();
 }
 
 void TextSearch::answerOnce(RankSource& source) {
