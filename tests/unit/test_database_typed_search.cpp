@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <string>
 #include <vector>
 
+#include "CoreApplication.h"
 #include "PathListBuilder.h"
 #include "SearcherWithFakes.h"
 
@@ -14,18 +13,9 @@ using Paths = std::vector<std::string>;
 
 namespace {
 
-// The typed search hands its results over through the event loop.
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_database_typed_search";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 struct TypedSearchTest : ::testing::Test, SearcherWithFakes {
     TypedSearchTest() {
-        application();
+        coreApplication();  // the typed search answers through the event loop
         settings.setOn(Option::StrictMatch, false);
         drives.roots = {{'c', "/"}, {'d', "/home"}};
         searcher.UpdateDriveString();
@@ -42,16 +32,12 @@ struct TypedSearchTest : ::testing::Test, SearcherWithFakes {
         searcher.setDirList(list);
     }
 
-    // Runs events until the windows are asked for something, for at most `ms` milliseconds.
+    // Runs events until the windows are asked for something, for at most `ms` milliseconds,
+    // and a little longer, for anything that might follow.
     void settle(int ms = 2000) {
-        QDeadlineTimer deadline(ms);
         const qsizetype before = windows.calls.size();
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (windows.calls.size() > before)
-                break;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        eventsUntil([&] { return windows.calls.size() > before; }, ms);
+        eventsUntil([] { return false; }, 50);
     }
 
     void type(const QString& text) {

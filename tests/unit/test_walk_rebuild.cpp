@@ -8,16 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "CoreApplication.h"
 #include "FakeDrives.h"
 #include "FakeProcessControl.h"
 #include "FakeSearchWindows.h"
+#include "MemorySettings.h"
 #include "PathListBuilder.h"
 #include "ScriptedMessages.h"
 #include "TreeFixture.h"
 #include "database/DirectoryRebuild.h"
 #include "database/RebuildWindows.h"
 #include "database/TextSearch.h"
-#include "MemorySettings.h"
 
 namespace zelkor {
 namespace {
@@ -25,15 +26,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-// The rebuild runs events while it walks, which takes an application object.
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_walk_rebuild";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 // Records what the rebuild asks of the windows; the progress counts go to their own list.
 class RecordingRebuildWindows : public RebuildWindows {
@@ -58,7 +50,7 @@ public:
 class RebuildTest : public ::testing::Test {
 protected:
     RebuildTest() {
-        application();
+        test::coreApplication();  // the rebuild runs events while it walks
         tree.dir("c/usr/share");
         tree.dir("c/etc");
         tree.dir("d/home/me");
