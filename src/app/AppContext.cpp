@@ -161,6 +161,10 @@ void AppContext::createObjects() {
     hooks.showProperties = [this] { showPropertiesModal(); };
     hooks.exitApp = [this] { ExitApp(); };
     hooks.checkScreen = [this] { placement_->DisplayTimerTick(); };
+    hooks.frameChanged = [this] {
+        if (placement_)
+            placement_->keepBarOnScreen();
+    };
     mainDialog_ = std::make_unique<MainDialog>(*barSearcher_, settings_, std::move(hooks));
     findDialog_ = std::make_unique<FindDialog>(
         FindDialogServices{*results_, *launcher_, *mainDialog_, settings_, platform_.messages,

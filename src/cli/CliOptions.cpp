@@ -158,8 +158,9 @@ QString usageText() {
         "Exit status of --update: 0 when the file is written; 1 when the rebuild failed (the\n"
         "file is left as it was); 2 for a usage error.\n"
         "\n"
-        "A cd helper for the shell:  zcd() { cd \"$(zelkor-find --native \"$@\" | head -n 1)\"; "
-        "}\n");
+        "zcd, the cd of the shell to the first match (zcd proj), comes with Zelkor!: fish has\n"
+        "it at once; bash and zsh take it from  . /usr/share/zelkor/zcd.sh  in ~/.bashrc or\n"
+        "~/.zshrc. It returns 1 and stays put when nothing matched.\n");
 }
 
 }  // namespace zelkor

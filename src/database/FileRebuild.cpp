@@ -8,6 +8,7 @@
 #include "database/PathList.h"
 #include "database/RebuildScope.h"
 #include "database/SkipList.h"
+#include "platform/DataFileLock.h"
 
 namespace zelkor {
 
@@ -22,6 +23,9 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
         outcome.failure = absentDriveRefusal(request.drives);
         return outcome;
     }
+    // From the old list to the new file: another rebuild's file is either wholly before this
+    // one, and its list is the old one here, or wholly after.
+    const DataFileLock lock(request.dataFile);
     PathList old;
     const QFileInfo file(request.dataFile);
     if (file.exists() && !file.isDir()) {

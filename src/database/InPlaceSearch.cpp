@@ -84,43 +84,49 @@ public:
 
     // Appends the hits of the lines [begin, end) in file order, and counts them in
     // `progress`; false when one of the lines it has to look at is not of the writer's form,
-    // or when the hits of all parts pass `limit` or are on their way there.
+    // or when the hits of all parts pass `limit` or are on their way there. Each line is taken
+    // apart once, however often the run stands in it, so that the scan stays linear in the
+    // bytes even for a line of a million parts.
     bool scan(std::size_t begin, std::size_t end, std::vector<Hit>& hits, Progress& progress,
               std::size_t limit) const {
         constexpr std::size_t kCountEvery = 4096;
         std::string folded;
-        std::size_t p = begin;  // where the run may stand
+        std::optional<Line> line;  // the line of the latest place
+        std::size_t p = begin;     // where the run may stand
         std::size_t reported = begin;
         while ((p = nextCandidate(bytes_, p, end, readable_, anchors_)) < end) {
             if (!runAt(p)) {
                 ++p;
                 continue;
             }
-            const auto line = lineAt(begin, p);
-            if (!line)
-                return false;
-            if (p < line->pathBegin || p >= line->pathEnd) {
-                ++p;
-                continue;
+            if (!line || p > line->lineFeed) {
+                line = lineAt(begin, p);
+                if (!line)
+                    return false;
             }
             const std::string_view path(bytes_ + line->pathBegin, line->pathEnd - line->pathBegin);
             bool hit = false;
-            const bool uneven = !foldKeepsLayout(path);
-            if (!onPresentDrive(path, drives_)) {
+            if (!line->present) {
                 // on to the next line
-            } else if (uneven) {
+            } else if (line->uneven) {
                 folded.clear();
                 appendCaseFolded(path, folded);
                 hit = matchesFolded(folded, term_, mode_);
-            } else if (p - line->pathBegin < runOffset_ || !evenMatchAt(*line, p - runOffset_)) {
-                ++p;
+            } else if (p < line->termFrom + runOffset_) {
+                p = line->termFrom + runOffset_;  // where the term could start in this line
+                continue;
+            } else if (!evenMatchAt(*line, p - runOffset_)) {
+                if (mode_ == MatchMode::Absolute)  // the term's one place in the line
+                    p = line->lineFeed + 1;
+                else
+                    ++p;
                 continue;
             } else {
                 hit = true;
             }
             if (hit) {
                 hits.push_back({static_cast<std::uint32_t>(line->pathBegin),
-                                static_cast<std::uint32_t>(path.size()), uneven});
+                                static_cast<std::uint32_t>(path.size()), line->uneven});
                 if (hits.size() % kCountEvery == 0) {
                     if (!progress.allows(kCountEvery, p - reported, limit))
                         return false;
@@ -137,33 +143,44 @@ private:
         std::size_t pathBegin;
         std::size_t pathEnd;
         std::size_t lineFeed;
+        std::size_t termFrom;  // the first byte where the term may start: in its last part
+                               // but in the loose mode
+        bool present;          // on a drive present now
+        bool uneven;           // its folding changes its layout
     };
 
-    std::size_t lineEndAfter(std::size_t at) const {
-        return static_cast<std::size_t>(
-            static_cast<const char*>(std::memchr(bytes_ + at, '\n', readable_ - at)) - bytes_);
-    }
-
     // The line that holds byte `at`, in [begin, ...): nothing when it is not `"path"` and CR LF
-    // or LF, with a path of no double quote or CR.
+    // or LF, with a path of no double quote or CR. One pass over the path finds its end and
+    // tells whether its folding may change its layout.
     std::optional<Line> lineAt(std::size_t begin, std::size_t at) const {
         const void* before = at > begin ? memrchr(bytes_ + begin, '\n', at - begin) : nullptr;
         const std::size_t lineBegin =
             before ? static_cast<std::size_t>(static_cast<const char*>(before) - bytes_) + 1
                    : begin;
-        const std::size_t lineFeed = lineEndAfter(at);
-        if (lineFeed < lineBegin + 3)  // too short for a quoted path
+        if (bytes_[lineBegin] != '"')
             return std::nullopt;
-        std::size_t close = lineFeed - 1;
-        if (bytes_[close] == '\r')
-            --close;
-        if (bytes_[lineBegin] != '"' || close <= lineBegin + 1 || bytes_[close] != '"')
+        bool high = false;
+        const std::size_t close = findStop(bytes_, lineBegin + 1, readable_, '"', '\r', '\n',
+                                           kLowestLeadOfUnevenFold, high);
+        if (close < at || close == lineBegin + 1 || close == readable_ || bytes_[close] != '"')
             return std::nullopt;
-        const char* path = bytes_ + lineBegin + 1;
-        const std::size_t size = close - lineBegin - 1;
-        if (std::memchr(path, '"', size) || std::memchr(path, '\r', size))
+        std::size_t lineFeed = close + 1;
+        if (bytes_[lineFeed] == '\r')
+            ++lineFeed;
+        if (bytes_[lineFeed] != '\n')
             return std::nullopt;
-        return Line{lineBegin + 1, close, lineFeed};
+        const std::string_view path(bytes_ + lineBegin + 1, close - lineBegin - 1);
+        std::size_t termFrom = lineBegin + 1;
+        if (mode_ != MatchMode::Loose) {
+            if (const void* slash = memrchr(path.data(), '\\', path.size()))
+                termFrom = static_cast<std::size_t>(static_cast<const char*>(slash) - bytes_) + 1;
+        }
+        return Line{lineBegin + 1,
+                    close,
+                    lineFeed,
+                    termFrom,
+                    onPresentDrive(path, drives_),
+                    high && !foldKeepsLayout(path)};
     }
 
     bool runAt(std::size_t p) const {
@@ -175,16 +192,14 @@ private:
         return true;
     }
 
-    // Whether the term matches at `q` in a path whose folding keeps its layout.
+    // Whether the term matches at `q`, at or after the line's termFrom, in a path whose folding
+    // keeps its layout. The term holds no backslash but in the loose mode, so from termFrom on
+    // it lies within the last part.
     bool evenMatchAt(const Line& line, std::size_t q) const {
         if (!foldsTo(bytes_, q, line.pathEnd, term_))
             return false;
-        if (mode_ == MatchMode::Loose)
-            return true;
-        if (memrchr(bytes_ + q, '\\', line.pathEnd - q))  // not within the last part
-            return false;
-        return mode_ == MatchMode::Strict ||
-               ((q == line.pathBegin || bytes_[q - 1] == '\\') && q + term_.size() == line.pathEnd);
+        return mode_ != MatchMode::Absolute ||
+               (q == line.termFrom && q + term_.size() == line.pathEnd);
     }
 
     const char* bytes_;
@@ -218,10 +233,9 @@ bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, Matc
     std::vector<std::vector<InPlaceScan::Hit>> hits(parts);
     std::atomic<bool> failed{false};
     Progress progress(size);
+    const std::vector<std::size_t> bounds = file.lineParts(parts);
     runParts(parts, [&](std::size_t k) {
-        const std::size_t begin = file.lineStartFrom(size * k / parts);
-        const std::size_t end = file.lineStartFrom(size * (k + 1) / parts);
-        if (!scan.scan(begin, end, hits[k], progress, limit))
+        if (!scan.scan(bounds[k], bounds[k + 1], hits[k], progress, limit))
             failed = true;
     });
     if (failed)

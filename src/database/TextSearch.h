@@ -57,7 +57,7 @@ public:
     void Clear() override;
     const QString& cname() const { return cname_; }
     void setCname(const QString& name) { cname_ = name; }
-    const QString& datafile() const { return datafile_; }
+    const QString& datafile() const override { return datafile_; }
     void setDatafile(const QString& path) { datafile_ = path; }
     bool DriveValid(std::string_view dl) const;
     const QByteArray& DriveString() const { return driveString_; }

@@ -28,6 +28,7 @@ namespace zelkor {
 namespace {
 
 constexpr int kDisplayTimerMs = 5000;
+constexpr int kFrameChecksMs[] = {150, 500, 1500};
 
 }  // namespace
 
@@ -103,7 +104,14 @@ void MainDialog::UpdateTitleBar() {
             caption += BuildOptionString();
     }
     setWindowTitle(caption);
-    setFrameless(*this, caption.isEmpty());
+    if (windowFlags().testFlag(Qt::FramelessWindowHint) != caption.isEmpty()) {
+        setFrameless(*this, caption.isEmpty());
+        // Placed for the frame foreseen now, and again once the window manager has made it,
+        // which it does in its own time.
+        call(hooks_.frameChanged);
+        for (int ms : kFrameChecksMs)
+            QTimer::singleShot(ms, this, [this] { call(hooks_.frameChanged); });
+    }
     if (hooks_.markTitleBarItem)
         hooks_.markTitleBarItem(titleBarOn_);
 }
@@ -208,14 +216,29 @@ bool MainDialog::event(QEvent* event) {
         !syncingPosition_) {
         syncingPosition_ = true;
         syncRecordedPosition(*this);
+        noticeFrameChange();
         syncingPosition_ = false;
     }
-    if (event->type() == QEvent::WindowActivate) {
-        if (!isVisible())
-            show();
+    if (event->type() == QEvent::Move)
+        call(hooks_.placeResults);
+    // An activation that arrives after the bar was hidden (it was the active window, or a box
+    // over it closed as it was hidden) leaves it hidden: hiding is hiding.
+    if (event->type() == QEvent::WindowActivate && isVisible())
         searchString_->setFocus(Qt::ActiveWindowFocusReason);
-    }
     return QWidget::event(event);
+}
+
+// The window manager makes a title bar's frame some time after the flags asked for it, and the
+// client moves within it then.
+void MainDialog::noticeFrameChange() {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (margins == frameMargins_)
+        return;
+    frameMargins_ = margins;
+    call(hooks_.frameChanged);
 }
 
 // The results window keeps itself placed against the bar.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +39,7 @@ struct MainDialogHooks {
     std::function<void(bool)> markTitleBarItem;  // the check mark of the menu item "Title Bar"
     std::function<void()> placeResults;          // the results window's Invalidate
     std::function<void()> checkScreen;           // the timer's look at the usable screen
+    std::function<void()> frameChanged;          // a title bar came or went
     std::function<void()> exitApp;
 };
 
@@ -76,6 +78,7 @@ protected:
 private:
     QString BuildOptionString() const;
     bool searchStringKeyDown(int code, int mask);
+    void noticeFrameChange();
     bool searchingAsTyped() const;
     void findAsTyped(const QString& text);
     void recall(const QString& text);
@@ -90,6 +93,7 @@ private:
     QTimer displayTimer_;
     bool titleBarOn_ = false;
     bool syncingPosition_ = false;
+    QMargins frameMargins_;  // the frame as last seen
     int alwaysOnTopValue_ = 0;
     SelectionHistory history_;
 };

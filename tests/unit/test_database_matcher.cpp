@@ -233,6 +233,44 @@ TEST(Matcher, TheInPlaceSearchGivesUpOnlyWhereItMust) {
     }
 }
 
+// A line of two million parts, one of a megabyte of commas, a deep tree's lines: each term
+// finds what the definition finds, in place and in the list. A scan that went back over a
+// line for each place the term stands in it took hours here.
+TEST(Matcher, LongLinesAreSearchedInTimeToTheirBytes) {
+    std::string parts = "c:";
+    for (int i = 0; i < (1 << 21); ++i) parts += "\\ab";
+    std::vector<std::string> paths = {parts, "c:\\" + std::string(1 << 20, ','), "c:\\x,y"};
+    std::string deep = "c:";
+    for (int i = 0; i < 2000; ++i) paths.push_back(deep += "\\d");
+    std::string file;
+    for (const std::string& path : paths) file += "\"" + path + "\"\r\n";
+    QTemporaryDir dir;
+    const std::string name = dir.filePath("dir.dat").toStdString();
+    std::ofstream(name, std::ios::binary) << file;
+    PathList list;
+    ASSERT_EQ(mapDataFile(QString::fromStdString(name), list), std::nullopt);
+
+    for (const char* term : {"a", "ab", "b\\a", "ba", ",", ",,", "d", "d\\d"}) {
+        for (MatchMode mode : {MatchMode::Loose, MatchMode::Strict, MatchMode::Absolute}) {
+            SCOPED_TRACE(std::string("term \"") + term + "\" mode " +
+                         std::to_string(static_cast<int>(mode)));
+            const std::vector<std::uint32_t> expected = expectedMatches(paths, term, mode);
+            std::vector<std::uint32_t> hits;
+            matchTerm(list, caseFolded(term), mode, cde(), hits);
+            std::sort(hits.begin(), hits.end());
+            EXPECT_EQ(hits, expected);
+
+            std::optional<MappedDataFile> mapped;
+            ASSERT_EQ(mapDataFile(QString::fromStdString(name), mapped), std::nullopt);
+            PathList found;
+            ASSERT_TRUE(searchInPlace(*mapped, caseFolded(term), mode, cde(), 1u << 30, found));
+            std::vector<std::string> expectedPaths;
+            for (std::uint32_t i : expected) expectedPaths.push_back(paths[i]);
+            EXPECT_EQ(pathsOf(found), expectedPaths);
+        }
+    }
+}
+
 TEST(Matcher, ComparesFoldedTextsAsTheirFoldedBytes) {
     std::mt19937 random(5);
     const std::vector<std::string> pieces = {"a",      "A",      "ü", "Ü", "\xc3",

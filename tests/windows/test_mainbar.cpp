@@ -87,6 +87,7 @@ private slots:
     void doubleClickOnTheBarShowsProperties();
     void repaintPlacesTheResults();
     void activationPutsTheFocusIntoTheText();
+    void aLateActivationLeavesAHiddenBarHidden();
     void ontopFollowsTheSettingInPlace();
 };
 
@@ -271,6 +272,16 @@ void MainBarTest::activationPutsTheFocusIntoTheText() {
     f.bar.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.bar));
     QCOMPARE(QApplication::focusWidget(), &f.text());
+}
+
+// The window manager's activation of the bar may arrive after the program hid it (Hide while the
+// bar was active, or a rebuild started from a box over it).
+void MainBarTest::aLateActivationLeavesAHiddenBarHidden() {
+    BarFixture f;
+    f.bar.hide();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&f.bar, &activate);
+    QVERIFY(!f.bar.isVisible());
 }
 
 void MainBarTest::ontopFollowsTheSettingInPlace() {
