@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <string>
 #include <vector>
 
 #include "CoreApplication.h"
 #include "PathListBuilder.h"
 #include "SearcherWithFakes.h"
+#include "database/DataFile.h"
 
 using namespace zelkor;
 using namespace zelkor::test;
@@ -143,6 +145,21 @@ TEST_F(TypedSearchTest, EnterShowsTheTypedResultsOrSearches) {
     settle(300);
     EXPECT_EQ(windows.calls, QStringList{"showResults"});
     EXPECT_EQ(shown(), Paths{"c:\\bands\\rehearsal"});
+}
+
+// A text typed while the list loads is answered once it is in, the newest of them only.
+TEST_F(TypedSearchTest, ATextTypedWhileTheListLoadsIsAnsweredOnceItIsIn) {
+    QTemporaryDir folder;
+    const QString dataFile = folder.filePath(QStringLiteral("dir.dat"));
+    ASSERT_FALSE(writeDataFile(dataFile, *makePathList({"c:\\quokka", "c:\\quoll"})));
+    searcher.setDatafile(dataFile);
+    searcher.LoadDataInBackground();
+    searcher.FindAsTyped("quo");
+    searcher.FindAsTyped("quok");
+    ASSERT_TRUE(searcher.loading());  // until the load's word arrives between events
+    settle();
+    EXPECT_EQ(windows.calls, QStringList{"showTypedResults"});
+    EXPECT_EQ(shown(), Paths{"c:\\quokka"});
 }
 
 }  // namespace
