@@ -124,6 +124,7 @@ void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& windows
 
 void LoadIni(const IniSettings& s) {
     try {
+        const IniFile::ReadBatch reading(s.ini);
         loadFormSettings(s.ini, s.form, s.windowsDir);
         loadPlacement(s);
     } catch (const std::exception& e) {
