@@ -287,7 +287,6 @@ std::vector<std::size_t> MappedDataFile::lineParts(std::size_t parts) const {
     std::vector<std::size_t> starts(parts + 1, size);
     runParts(parts, [&](std::size_t k) {
         const std::size_t from = size * k / parts, to = size * (k + 1) / parts;
-        mapping_.prefault(from, to);
         if (from == 0) {
             starts[k] = 0;
         } else if (from < to) {
@@ -307,7 +306,10 @@ bool indexMappedLines(MappedDataFile&& file, PathList& list) {
     const std::size_t parts = partsFor(size, std::size_t(4) << 20);
     const std::vector<std::size_t> bounds = file.lineParts(parts);
     std::vector<std::optional<ParsedPart>> found(parts);
-    runParts(parts, [&](std::size_t k) { found[k] = lineStarts(bytes, bounds[k], bounds[k + 1]); });
+    runParts(parts, [&](std::size_t k) {
+        file.prefault(size * k / parts, size * (k + 1) / parts);
+        found[k] = lineStarts(bytes, bounds[k], bounds[k + 1]);
+    });
     std::vector<ParsedPart> parsed;
     for (auto& part : found) {
         if (!part)

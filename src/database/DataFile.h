@@ -49,9 +49,10 @@ public:
     // Without its checksum, which mappedChecksum() works out when it is needed.
     const DataFileStamp& stamp() const { return stamp_; }
     // The bounds of `parts` parts of about equal bytes for threads to take, each the start of a
-    // line or size(), parts.size() + 1 of them; a part within a long line is empty. Found on
-    // all threads, with the pages faulted in, each byte looked at once.
+    // line or size(), parts + 1 of them; a part within a long line is empty. Found on all
+    // threads, each byte looked at once (so a long line's pages are faulted in on all).
     std::vector<std::size_t> lineParts(std::size_t parts) const;
+    void prefault(std::size_t from, std::size_t to) const { mapping_.prefault(from, to); }
 
 private:
     friend bool indexMappedLines(MappedDataFile&& file, PathList& list);

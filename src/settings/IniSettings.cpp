@@ -128,6 +128,7 @@ void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& default
 
 void LoadIni(const IniSettings& s) {
     try {
+        const IniFile::ReadBatch reading(s.ini);
         loadFormSettings(s.ini, s.form, s.defaultDataFile);
         loadPlacement(s);
     } catch (const std::exception& e) {

@@ -130,6 +130,21 @@ TEST_F(IniFileTest, AWriteBatchReplacesTheFileOnceOrNotAtAll) {
     EXPECT_EQ(contents(), "[Config]\nPosX=6\nPosY=7\n");
 }
 
+// Loading reads the file once: what the store itself writes meanwhile is read back, what
+// another writer does is seen after the batch.
+TEST_F(IniFileTest, AReadBatchReadsTheFileOnceAndAgainAfterItsOwnWrites) {
+    put("[Config]\nDrives=c\n");
+    {
+        const IniFile::ReadBatch reading(ini);
+        EXPECT_EQ(ini.GetIniString("Drives", ""), "C");
+        ini.WriteIniString("Drives", "d");
+        EXPECT_EQ(ini.GetIniString("Drives", ""), "D");
+        put("[Config]\nDrives=e\n");
+        EXPECT_EQ(ini.GetIniString("Drives", ""), "D");
+    }
+    EXPECT_EQ(ini.GetIniString("Drives", ""), "E");
+}
+
 TEST_F(IniFileTest, TheExceptionListAndReadAll) {
     ini.Add_Exception("DataFile");
     ini.Add_Exception("DataFile");
