@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What the program wrote loads without a message. It is written again the same from then
     // on: only blanks at the end of a value cut at 127 characters go on the first round, as
-    // the profile format drops a value's outer blanks.
+    // the profile format drops a value's outer blanks. A round that writes what it read is
+    // the last: the next would read and write the same bytes.
     QByteArray previous = written;
     for (int round = 0; round < 2; ++round) {
         test::SettingsFixture next;
@@ -39,9 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         next.load();
         FUZZ_CHECK(loadedCleanly(next));
         FUZZ_CHECK(WriteIni(next.settings()));
-        if (round == 1)
-            FUZZ_CHECK(next.contents() == previous);
-        previous = next.contents();
+        const QByteArray again = next.contents();
+        if (again == previous)
+            return 0;
+        FUZZ_CHECK(round == 0);
+        previous = again;
     }
     return 0;
 }

@@ -102,6 +102,36 @@ __attribute__((target("avx2"))) std::size_t avx2Stop(const char* bytes, std::siz
 }
 #endif
 
+bool isSeparator(char c) {
+    return c == ' ' || c == ',' || c == '\r' || c == '\n';
+}
+
+std::size_t scalarSkip(const char* bytes, std::size_t from, std::size_t to) {
+    while (from < to && isSeparator(bytes[from])) ++from;
+    return from;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::size_t avx2Skip(const char* bytes, std::size_t from,
+                                                     std::size_t to) {
+    const __m256i blank = _mm256_set1_epi8(' ');
+    const __m256i comma = _mm256_set1_epi8(',');
+    const __m256i ret = _mm256_set1_epi8('\r');
+    const __m256i lineFeed = _mm256_set1_epi8('\n');
+    std::size_t p = from;
+    for (; p + 32 <= to; p += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + p));
+        const __m256i separator = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(x, blank), _mm256_cmpeq_epi8(x, comma)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(x, ret), _mm256_cmpeq_epi8(x, lineFeed)));
+        const unsigned others = ~static_cast<unsigned>(_mm256_movemask_epi8(separator));
+        if (others != 0)
+            return p + static_cast<std::size_t>(__builtin_ctz(others));
+    }
+    return scalarSkip(bytes, p, to);
+}
+#endif
+
 ByteMarks scalarMarks(const char* bytes, std::span<const std::uint8_t> leads) {
     ByteMarks marks{};
     for (int i = 0; i < 64; ++i) {
@@ -163,6 +193,17 @@ std::size_t findStop(const char* bytes, std::size_t from, std::size_t to, char s
         return avx2Stop(bytes, from, to, stop1, stop2, stop3, highFrom, high);
 #endif
     return scalarStop(bytes, from, to, stop1, stop2, stop3, highFrom, high);
+}
+
+std::size_t skipSeparators(const char* bytes, std::size_t from, std::size_t to) {
+    // Most fields follow a single line end: looked at before a vector is loaded.
+    if (from < to && !isSeparator(bytes[from]))
+        return from;
+#if defined(__x86_64__)
+    if (kHaveAvx2)
+        return avx2Skip(bytes, from, to);
+#endif
+    return scalarSkip(bytes, from, to);
 }
 
 std::size_t nextCandidate(const char* bytes, std::size_t from, std::size_t to, std::size_t readable,

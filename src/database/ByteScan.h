@@ -33,6 +33,10 @@ std::size_t nextCandidate(const char* bytes, std::size_t from, std::size_t to, s
 std::size_t findStop(const char* bytes, std::size_t from, std::size_t to, char stop1, char stop2,
                      char stop3, std::uint8_t highFrom, bool& high);
 
+// The first position in [from, to) that holds none of ' ', ',', CR and LF, else `to`. Reads
+// nothing past `to`.
+std::size_t skipSeparators(const char* bytes, std::size_t from, std::size_t to);
+
 // Where the 64 bytes from `bytes` hold a double quote, a LF, a CR, or one of `leads`: bit i
 // stands for byte i.
 struct ByteMarks {

@@ -36,14 +36,11 @@ ParsedPart parsePart(char* bytes, std::size_t begin, std::size_t end) {
     std::size_t out = begin;
     std::size_t pos = begin;
     while (pos < end) {
-        while (pos < end && bytes[pos] == ' ') ++pos;
+        // Leading blanks, and the empty fields that commas and line ends between them make.
+        pos = skipSeparators(bytes, pos, end);
         if (pos == end)
             break;
         const char c = bytes[pos];
-        if (isLineEnd(c) || c == ',') {
-            ++pos;
-            continue;
-        }
         const bool quoted = c == '"';
         const std::size_t fieldBegin = quoted ? pos + 1 : pos;
         bool high = false;  // a byte that may lead a character of uneven folding
@@ -176,8 +173,9 @@ PathList parseBuffer(LargeBuffer buffer, std::size_t size) {
     std::vector<std::size_t> bounds(parts + 1, size);
     bounds[0] = 0;
     for (std::size_t k = 1; k < parts; ++k) {
-        std::size_t b = std::max(bounds[k - 1], size / parts * k);
-        while (b < size && !isLineEnd(bytes[b])) ++b;
+        bool high = false;
+        const std::size_t b = findStop(bytes, std::max(bounds[k - 1], size / parts * k), size, '\r',
+                                       '\n', '\n', 0xff, high);
         bounds[k] = b < size ? b + 1 : size;
     }
     std::vector<ParsedPart> parsed(parts);
@@ -282,24 +280,35 @@ std::optional<QString> mapDataFile(const QString& fileName, std::optional<Mapped
     return std::nullopt;
 }
 
-std::size_t MappedDataFile::lineStartFrom(std::size_t at) const {
-    if (at == 0 || at >= size())
-        return at;
+std::vector<std::size_t> MappedDataFile::lineParts(std::size_t parts) const {
+    const std::size_t size = this->size();
     const char* bytes = mapping_.data();
-    const void* end = std::memchr(bytes + at - 1, '\n', size() - at + 1);
-    return end ? std::size_t(static_cast<const char*>(end) - bytes) + 1 : size();
+    // The first line start within each part's bytes, where there is one.
+    std::vector<std::size_t> starts(parts + 1, size);
+    runParts(parts, [&](std::size_t k) {
+        const std::size_t from = size * k / parts, to = size * (k + 1) / parts;
+        if (from == 0) {
+            starts[k] = 0;
+        } else if (from < to) {
+            const void* end = std::memchr(bytes + from - 1, '\n', to - from);
+            if (end)
+                starts[k] = std::size_t(static_cast<const char*>(end) - bytes) + 1;
+        }
+    });
+    // A part without one ends where the next begins.
+    for (std::size_t k = parts; k-- > 0;) starts[k] = std::min(starts[k], starts[k + 1]);
+    return starts;
 }
 
 bool indexMappedLines(MappedDataFile&& file, PathList& list) {
     const std::size_t size = file.size();
     const char* bytes = file.bytes();
     const std::size_t parts = partsFor(size, std::size_t(4) << 20);
-    auto partBegin = [&](std::size_t k) { return size * k / parts; };
+    const std::vector<std::size_t> bounds = file.lineParts(parts);
     std::vector<std::optional<ParsedPart>> found(parts);
     runParts(parts, [&](std::size_t k) {
-        file.prefault(partBegin(k), partBegin(k + 1));
-        found[k] = lineStarts(bytes, file.lineStartFrom(partBegin(k)),
-                              file.lineStartFrom(partBegin(k + 1)));
+        file.prefault(size * k / parts, size * (k + 1) / parts);
+        found[k] = lineStarts(bytes, bounds[k], bounds[k + 1]);
     });
     std::vector<ParsedPart> parsed;
     for (auto& part : found) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/LargeBuffer.h"
 
@@ -47,8 +48,10 @@ public:
     std::size_t size() const { return stamp_.size; }
     // Without its checksum, which mappedChecksum() works out when it is needed.
     const DataFileStamp& stamp() const { return stamp_; }
-    // The start of the first line that starts at `at` or after it (size() for none).
-    std::size_t lineStartFrom(std::size_t at) const;
+    // The bounds of `parts` parts of about equal bytes for threads to take, each the start of a
+    // line or size(), parts + 1 of them; a part within a long line is empty. Found on all
+    // threads, each byte looked at once (so a long line's pages are faulted in on all).
+    std::vector<std::size_t> lineParts(std::size_t parts) const;
     void prefault(std::size_t from, std::size_t to) const { mapping_.prefault(from, to); }
 
 private:

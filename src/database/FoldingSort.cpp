@@ -62,6 +62,29 @@ bool sameChunk(const Item& a, const Item& b) {
 // Below this many, comparing the rest of the texts costs less than another round of chunks.
 constexpr std::size_t kCompareBelow = 24;
 
+// How many bytes from `depth` on every text of the items holds as the first does, while more
+// than eight: texts that share a long start (4 KB paths, the lines of a deep tree) skip it in
+// one pass rather than a round of chunks for each eight bytes.
+std::size_t sharedStart(const Item* first, const Item* last, const std::string_view* texts,
+                        std::size_t depth) {
+    const std::string_view model = texts[first->index];
+    std::size_t shared = model.size() > depth ? model.size() - depth : 0;
+    for (const Item* it = first + 1; it != last && shared > 8; ++it) {
+        const std::string_view text = texts[it->index];
+        const std::size_t room = std::min(shared, text.size() > depth ? text.size() - depth : 0);
+        std::size_t same = 0;
+        for (std::uint64_t x, y; same + 8 <= room; same += 8) {
+            std::memcpy(&x, text.data() + depth + same, 8);
+            std::memcpy(&y, model.data() + depth + same, 8);
+            if (x != y)
+                break;
+        }
+        while (same < room && text[depth + same] == model[depth + same]) ++same;
+        shared = same;
+    }
+    return shared;
+}
+
 }  // namespace
 
 void sortByFolding(std::uint32_t* begin, std::uint32_t* end, const std::string_view* texts,
@@ -87,11 +110,14 @@ void sortByFolding(std::uint32_t* begin, std::uint32_t* end, const std::string_v
             });
             continue;
         }
+        // Rounds in which every text would have the same chunk and more after it.
+        const std::size_t shared = sharedStart(first, last, texts, g.depth);
+        const std::size_t depth = shared > 8 ? g.depth + (shared - 1) / 8 * 8 : g.depth;
         for (Item* it = first; it != last; ++it) {
             const std::string_view text = texts[it->index];
-            it->chunk = foldedBytesAt(text, g.depth);
+            it->chunk = foldedBytesAt(text, depth);
             it->left = static_cast<std::uint32_t>(
-                std::min<std::size_t>(text.size() > g.depth ? text.size() - g.depth : 0, 9));
+                std::min<std::size_t>(text.size() > depth ? text.size() - depth : 0, 9));
         }
         if (!std::all_of(first + 1, last, [&](const Item& it) { return sameChunk(it, *first); }))
             std::sort(first, last, chunkLess);
@@ -105,8 +131,7 @@ void sortByFolding(std::uint32_t* begin, std::uint32_t* end, const std::string_v
                     });
                 else
                     groups.push_back({static_cast<std::size_t>(run - items.data()),
-                                      static_cast<std::size_t>(runEnd - items.data()),
-                                      g.depth + 8});
+                                      static_cast<std::size_t>(runEnd - items.data()), depth + 8});
             }
             run = runEnd;
         }

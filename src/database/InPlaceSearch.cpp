@@ -149,38 +149,38 @@ private:
         bool uneven;           // its folding changes its layout
     };
 
-    std::size_t lineEndAfter(std::size_t at) const {
-        return static_cast<std::size_t>(
-            static_cast<const char*>(std::memchr(bytes_ + at, '\n', readable_ - at)) - bytes_);
-    }
-
     // The line that holds byte `at`, in [begin, ...): nothing when it is not `"path"` and CR LF
-    // or LF, with a path of no double quote or CR.
+    // or LF, with a path of no double quote or CR. One pass over the path finds its end and
+    // tells whether its folding may change its layout.
     std::optional<Line> lineAt(std::size_t begin, std::size_t at) const {
         const void* before = at > begin ? memrchr(bytes_ + begin, '\n', at - begin) : nullptr;
         const std::size_t lineBegin =
             before ? static_cast<std::size_t>(static_cast<const char*>(before) - bytes_) + 1
                    : begin;
-        const std::size_t lineFeed = lineEndAfter(at);
-        if (lineFeed < lineBegin + 3)  // too short for a quoted path
+        if (bytes_[lineBegin] != '"')
             return std::nullopt;
-        std::size_t close = lineFeed - 1;
-        if (bytes_[close] == '\r')
-            --close;
-        if (bytes_[lineBegin] != '"' || close <= lineBegin + 1 || bytes_[close] != '"')
+        bool high = false;
+        const std::size_t close = findStop(bytes_, lineBegin + 1, readable_, '"', '\r', '\n',
+                                           kLowestLeadOfUnevenFold, high);
+        if (close < at || close == lineBegin + 1 || close == readable_ || bytes_[close] != '"')
             return std::nullopt;
-        const char* path = bytes_ + lineBegin + 1;
-        const std::size_t size = close - lineBegin - 1;
-        if (std::memchr(path, '"', size) || std::memchr(path, '\r', size))
+        std::size_t lineFeed = close + 1;
+        if (bytes_[lineFeed] == '\r')
+            ++lineFeed;
+        if (bytes_[lineFeed] != '\n')
             return std::nullopt;
-        const std::string_view text(path, size);
+        const std::string_view path(bytes_ + lineBegin + 1, close - lineBegin - 1);
         std::size_t termFrom = lineBegin + 1;
         if (mode_ != MatchMode::Loose) {
-            if (const void* slash = memrchr(path, '\\', size))
+            if (const void* slash = memrchr(path.data(), '\\', path.size()))
                 termFrom = static_cast<std::size_t>(static_cast<const char*>(slash) - bytes_) + 1;
         }
-        return Line{lineBegin + 1,         close, lineFeed, termFrom, onPresentDrive(text, drives_),
-                    !foldKeepsLayout(text)};
+        return Line{lineBegin + 1,
+                    close,
+                    lineFeed,
+                    termFrom,
+                    onPresentDrive(path, drives_),
+                    high && !foldKeepsLayout(path)};
     }
 
     bool runAt(std::size_t p) const {
@@ -233,10 +233,9 @@ bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, Matc
     std::vector<std::vector<InPlaceScan::Hit>> hits(parts);
     std::atomic<bool> failed{false};
     Progress progress(size);
+    const std::vector<std::size_t> bounds = file.lineParts(parts);
     runParts(parts, [&](std::size_t k) {
-        const std::size_t begin = file.lineStartFrom(size * k / parts);
-        const std::size_t end = file.lineStartFrom(size * (k + 1) / parts);
-        if (!scan.scan(begin, end, hits[k], progress, limit))
+        if (!scan.scan(bounds[k], bounds[k + 1], hits[k], progress, limit))
             failed = true;
     });
     if (failed)

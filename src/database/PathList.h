@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +43,10 @@ public:
         const char* begin = arena_.data() + offsets_[index];
         const char* end = arena_.data() + offsets_[index + 1] - 1;
         if (layout_ == Layout::Parsed) {
-            while (end > begin && end[-1] == '\n') --end;  // the '\n's that fill a gap
+            // Before a gap, filled with '\n's (after a line of a megabyte of commas, say): the
+            // path ends at its first, found in time to the path rather than to the gap.
+            if (end > begin && end[-1] == '\n')
+                end = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
         } else {  // the closing quote and the line end; the next path's opening quote is out
             while (end > begin && (end[-1] == '\n' || end[-1] == '\r' || end[-1] == '"')) --end;
         }

@@ -1,10 +1,14 @@
 #include "database/PathParts.h"
 
+#include <cstring>
+
 namespace zelkor {
 
 std::string_view LastPathPart(std::string_view path) {
-    const std::size_t slash = path.rfind('\\');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    // memrchr, not rfind, which goes back a byte at a time: a path may be megabytes long.
+    const void* slash = path.empty() ? nullptr : memrchr(path.data(), '\\', path.size());
+    return slash ? path.substr(std::size_t(static_cast<const char*>(slash) - path.data()) + 1)
+                 : path;
 }
 
 namespace {

@@ -8,6 +8,9 @@
 #include "database/CaseFold.h"
 #include "database/DataFile.h"
 #include "database/InPlaceSearch.h"
+#include "database/ListIndexes.h"
+#include "database/MatchRules.h"
+#include "database/PathOrder.h"
 #include "database/PathParts.h"
 #include "database/RankCache.h"
 #include "database/SearchWindows.h"
@@ -24,6 +27,24 @@ constexpr int kDriveStringBuffer = 128;
 
 unsigned char upper(unsigned char c) {
     return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+}
+
+// Appends the paths of `list` that match the folded term, by the last parts' hashes where the
+// indexes are ready and the mode allows.
+void matchTermOf(const PathList& list, const ListIndexes* indexes, std::string_view folded,
+                 MatchMode mode, const DriveTable& drives, std::vector<std::uint32_t>& hits) {
+    if (mode == MatchMode::Absolute && indexes)
+        matchLastPartsByHash(list, *indexes, folded, drives, hits);
+    else
+        matchTerm(list, folded, mode, drives, hits);
+}
+
+std::vector<std::string> foldedTerms(const QString& s) {
+    QStringList terms;
+    SplitTerms(s, terms);
+    std::vector<std::string> folded;
+    for (const QString& term : terms) folded.push_back(caseFolded(bytesOfText(term)));
+    return folded;
 }
 
 }  // namespace
@@ -67,6 +88,8 @@ void TextSearch::useList(std::shared_ptr<const PathList> list,
     loadedStamp_ = {};
     if (!rankSource_)
         indexes_.start(dirList_, std::move(ranks));
+    if (listReplaced_)
+        listReplaced_();
 }
 
 void TextSearch::answerOnce(RankSource& source) {
@@ -95,14 +118,113 @@ MatchMode TextSearch::matchMode() const {
 
 bool TextSearch::SearchTerm(const QString& term) {
     const std::size_t before = hits_.size();
-    const std::string folded = caseFolded(bytesOfText(term));
-    const MatchMode mode = matchMode();
-    const auto indexes = indexes_.ready(*dirList_);
-    if (mode == MatchMode::Absolute && indexes)
-        matchLastPartsByHash(*dirList_, *indexes, folded, presentDrives_, hits_);
-    else
-        matchTerm(*dirList_, folded, mode, presentDrives_, hits_);
+    matchTermOf(*dirList_, indexes_.ready(*dirList_).get(), caseFolded(bytesOfText(term)),
+                matchMode(), presentDrives_, hits_);
     return hits_.size() > before;
+}
+
+// A typed search's own copy of all it reads, for the search thread.
+struct TextSearch::TypedSearch {
+    QString text;
+    std::uint64_t generation;
+    std::shared_ptr<const PathList> list;
+    std::shared_ptr<const ListIndexes> indexes;
+    std::shared_ptr<const PathRanks> ranks;
+    std::vector<std::string> terms;
+    MatchMode mode;
+    DriveTable drives;
+    std::optional<std::vector<std::uint32_t>> narrowed;  // the results shown, to search only them
+
+    // The results, in the results order.
+    std::vector<std::uint32_t> run() {
+        if (narrowed) {
+            std::vector<std::uint32_t> hits = std::move(*narrowed);
+            keepMatching(*list, terms.front(), mode, drives, hits);
+            return hits;
+        }
+        std::vector<std::uint32_t> hits;
+        for (const std::string& term : terms)
+            matchTermOf(*list, indexes.get(), term, mode, drives, hits);
+        if (ranks)
+            sortByRank(hits, *ranks);
+        else
+            sortByPath(hits, *list);
+        return hits;
+    }
+};
+
+void TextSearch::FindAsTyped(const QString& s) {
+    dropTypedSearch();
+    if (s.isEmpty()) {
+        windows_.hideResults();
+        return;
+    }
+    if (loading()) {
+        typedWhileLoading_ = s;
+        return;
+    }
+    auto search = std::make_shared<TypedSearch>();
+    search->text = s;
+    search->generation = typedGeneration_;
+    search->list = dirList_;
+    search->indexes = indexes_.ready(*dirList_);
+    search->ranks = indexes_.ranks(*dirList_);
+    search->terms = foldedTerms(s);
+    search->mode = matchMode();
+    search->drives = presentDrives_;
+    // Every path that holds the new term holds the term of the results shown. Their paths are
+    // read in the results' order, all over the list's memory: from an eighth of the list on, a
+    // pass over the whole list in its own order costs less.
+    if (search->terms.size() == 1 && resultsTerm_ && resultsTerm_->mode == search->mode &&
+        search->mode != MatchMode::Absolute && results_.list() == dirList_ &&
+        results_.entries().size() < dirList_->size() / 8 &&
+        contains(search->terms.front(), resultsTerm_->folded)) {
+        search->narrowed = results_.entries();
+    }
+    typedSearches_.post([this, search] {
+        if (newestTyped_ != search->generation)
+            return;
+        auto hits = std::make_shared<std::vector<std::uint32_t>>(search->run());
+        QMetaObject::invokeMethod(
+            &loaderDone_, [this, search, hits] { showTyped(*search, *hits); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TextSearch::dropTypedSearch() {
+    newestTyped_ = ++typedGeneration_;
+    typedWhileLoading_.reset();
+    shownTyped_.reset();
+}
+
+void TextSearch::showTyped(TypedSearch& search, std::vector<std::uint32_t>& hits) {
+    if (search.generation != typedGeneration_)
+        return;
+    // The list changed under the search (a reload): the text is searched again.
+    if (search.list != dirList_) {
+        FindAsTyped(search.text);
+        return;
+    }
+    results_.swapEntries(std::move(search.list), hits);
+    resultsTerm_.reset();
+    if (search.terms.size() == 1)
+        resultsTerm_ = ResultsTerm{search.terms.front(), search.mode};
+    shownTyped_ = std::pair{search.text, search.mode};
+    windows_.showTypedResults();
+}
+
+void TextSearch::FindTyped(const QString& s) {
+    if (shownTyped_ && *shownTyped_ == std::pair{s, matchMode()}) {
+        if (results_.rowCount() > 0) {
+            windows_.showResults();
+        } else {
+            services_.messages.show(QStringLiteral("Not found"));
+            windows_.focusSearchString();
+        }
+        return;
+    }
+    dropTypedSearch();
+    Find(s, 0);
 }
 
 void TextSearch::Find(const QString& s, int Search_Mode) {
@@ -111,6 +233,8 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
         return;
     }
     if (Search_Mode != 0) {
+        resultsTerm_.reset();
+        shownTyped_.reset();
         results_.keepLastPartsContaining(s);
         return;
     }
@@ -130,6 +254,9 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
     }
     const bool found = !hits_.empty();
     results_.swapEntries(std::move(listed), hits_);
+    resultsTerm_.reset();
+    if (TermList.size() == 1)
+        resultsTerm_ = ResultsTerm{caseFolded(bytesOfText(TermList.front())), matchMode()};
     if (found) {
         windows_.showResults();
     } else {
@@ -234,8 +361,13 @@ void TextSearch::waitForLoad() {
     loader_.join();
     const std::unique_ptr<Loaded> loaded = std::move(loaded_);
     const std::optional<QString> asked = std::exchange(searchAskedWhileLoading_, std::nullopt);
-    if (takeIn(*loaded) && asked)
-        Find(*asked, 0);
+    const std::optional<QString> typed = std::exchange(typedWhileLoading_, std::nullopt);
+    if (takeIn(*loaded)) {
+        if (asked)
+            Find(*asked, 0);
+        else if (typed)
+            FindAsTyped(*typed);
+    }
     if (std::exchange(reloadAgain_, false))
         reloadDataFile();
 }

@@ -72,7 +72,15 @@ void OutputBuffer::writeChunks() {
     }
 }
 
-void OutputBuffer::writeAll(const std::string& bytes) {
+void OutputBuffer::writeLong(std::string_view text) {
+    std::unique_lock lock(mutex_);
+    waitUntilWritten(lock);
+    lock.unlock();
+    writeAll(text);
+    writeAll("\n");
+}
+
+void OutputBuffer::writeAll(std::string_view bytes) {
     {
         const std::lock_guard lock(mutex_);
         if (error_)

@@ -21,8 +21,13 @@ public:
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
     void line(std::string_view text) {
-        if (filling_.size() + text.size() + 1 > chunk_)
+        if (filling_.size() + text.size() + 1 > chunk_) {
             handOver();
+            if (text.size() >= chunk_) {
+                writeLong(text);
+                return;
+            }
+        }
         filling_.append(text);
         filling_.push_back('\n');
     }
@@ -35,7 +40,9 @@ public:
 private:
     void handOver();
     void waitUntilWritten(std::unique_lock<std::mutex>& lock);
-    void writeAll(const std::string& bytes);
+    // A line longer than a chunk, written as it lies once the chunks before it are out.
+    void writeLong(std::string_view text);
+    void writeAll(std::string_view bytes);
     void writeChunks();
 
     const int fd_;

@@ -11,45 +11,47 @@ namespace zelkor {
 
 namespace {
 
-QByteArray trimmed(const QByteArray& text) {
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'))
-        --end;
-    return text.mid(begin, end - begin);
+// Views into a line, so that looking for a key builds no string for every line passed.
+QByteArrayView trimmed(QByteArrayView text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r')) --end;
+    return QByteArrayView(begin, end - begin);
 }
 
 // The section name of a "[name]" line.
-std::optional<QString> sectionName(const QByteArray& line) {
-    QByteArray text = trimmed(line);
+std::optional<QByteArrayView> sectionName(QByteArrayView line) {
+    const QByteArrayView text = trimmed(line);
     if (!text.startsWith('['))
         return std::nullopt;
-    qsizetype close = text.indexOf(']');
+    const qsizetype close = text.indexOf(']');
     if (close < 0)
         return std::nullopt;
-    return QString::fromUtf8(trimmed(text.mid(1, close - 1)));
+    return trimmed(text.sliced(1, close - 1));
 }
 
 struct KeyValue {
-    QString key;
-    QString value;
+    QByteArrayView key;
+    QByteArrayView value;
 };
 
-std::optional<KeyValue> keyValue(const QByteArray& line) {
-    QByteArray text = trimmed(line);
+std::optional<KeyValue> keyValue(QByteArrayView line) {
+    const QByteArrayView text = trimmed(line);
     if (text.isEmpty() || text.startsWith(';') || text.startsWith('['))
         return std::nullopt;
-    qsizetype equals = text.indexOf('=');
+    const qsizetype equals = text.indexOf('=');
     if (equals <= 0)
         return std::nullopt;
-    QByteArray key = trimmed(text.left(equals));
+    const QByteArrayView key = trimmed(text.first(equals));
     if (key.isEmpty())
         return std::nullopt;
-    return KeyValue{QString::fromUtf8(key), QString::fromUtf8(trimmed(text.mid(equals + 1)))};
+    return KeyValue{key, trimmed(text.sliced(equals + 1))};
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+bool sameName(QByteArrayView stored, const QString& name) {
+    return QAnyStringView::compare(QUtf8StringView(stored.data(), stored.size()), name,
+                                   Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -126,7 +128,7 @@ std::optional<QString> ProfileFile::value(const QString& section, const QString&
     int line = findKey(header, key);
     if (line < 0)
         return std::nullopt;
-    return keyValue(lines_[line].text)->value;
+    return QString::fromUtf8(keyValue(lines_[line].text)->value);
 }
 
 std::vector<std::pair<QString, QString>> ProfileFile::entries(const QString& section) const {
@@ -138,7 +140,7 @@ std::vector<std::pair<QString, QString>> ProfileFile::entries(const QString& sec
         if (sectionName(lines_[i].text))
             break;
         if (auto entry = keyValue(lines_[i].text))
-            out.emplace_back(entry->key, entry->value);
+            out.emplace_back(QString::fromUtf8(entry->key), QString::fromUtf8(entry->value));
     }
     return out;
 }

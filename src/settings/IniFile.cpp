@@ -28,6 +28,8 @@ void IniFile::Delete_Exception(const QString& control_name) {
 
 QString IniFile::storedText(const QString& keyname, const QString& defaultText,
                             int bufferSize) const {
+    if (reading_)
+        return reading_->read(section_, keyname, defaultText, bufferSize);
     return ProfileFile(fileName_).read(section_, keyname, defaultText, bufferSize);
 }
 
@@ -116,8 +118,21 @@ void IniFile::WriteBatch::commit() {
     ProfileFile file = std::move(*ini_.batch_);
     ini_.batch_.reset();
     outermost_ = false;
-    if (!file.save())
+    const bool saved = file.save();
+    if (ini_.reading_)
+        ini_.reading_.emplace(ini_.fileName_);
+    if (!saved)
         throw SettingsError(file.errorString());
+}
+
+IniFile::ReadBatch::ReadBatch(IniFile& ini) : ini_(ini), outermost_(!ini.reading_) {
+    if (outermost_)
+        ini_.reading_.emplace(ini_.fileName_);
+}
+
+IniFile::ReadBatch::~ReadBatch() {
+    if (outermost_)
+        ini_.reading_.reset();
 }
 
 }  // namespace zelkor

@@ -55,6 +55,20 @@ public:
         bool outermost_;
     };
 
+    // Reads made while it lives come from one reading of the file, read again after each
+    // write through this store: loading every setting then reads it once, not once a key.
+    class ReadBatch {
+    public:
+        explicit ReadBatch(IniFile& ini);
+        ~ReadBatch();
+        ReadBatch(const ReadBatch&) = delete;
+        ReadBatch& operator=(const ReadBatch&) = delete;
+
+    private:
+        IniFile& ini_;
+        bool outermost_;
+    };
+
 private:
     static constexpr int kReadBufferSize = 128;
 
@@ -70,6 +84,7 @@ private:
     PropertiesForm* form_ = nullptr;
     std::set<QString> exceptions_;
     std::optional<ProfileFile> batch_;
+    std::optional<ProfileFile> reading_;  // while a ReadBatch lives
 };
 
 }  // namespace zelkor

@@ -20,15 +20,17 @@ const struct {
     const char* key;
     const char* defaultText;
 } kCheckBoxLoads[] = {
-    {"HideonOpen", "False"},  {"StrictMatch", "False"},      {"AbsoluteMatch", "False"},
-    {"FileManager", "False"}, {"ClearAfterLaunch", "False"}, {"AlwaysOnTop", "False"},
-    {"TitleBar", "False"},    {"SystemTray", "True"},        {"OpenAsRoot", "False"},
-    {"UseExplorer", "True"},  {"OptionString", "False"},     {"KeepFresh", "True"},
+    {"HideonOpen", "False"},      {"StrictMatch", "False"},      {"AbsoluteMatch", "False"},
+    {"FileManager", "False"},     {"ClearAfterLaunch", "False"}, {"AlwaysOnTop", "False"},
+    {"TitleBar", "False"},        {"SystemTray", "True"},        {"OpenAsRoot", "False"},
+    {"UseExplorer", "True"},      {"OptionString", "False"},     {"KeepFresh", "True"},
+    {"SearchAsYouType", "False"},
 };
 
 const char* const kCheckBoxWrites[] = {
-    "StrictMatch", "FileManager",      "AlwaysOnTop", "TitleBar",     "SystemTray",    "OpenAsRoot",
-    "UseExplorer", "ClearAfterLaunch", "HideOnOpen",  "OptionString", "AbsoluteMatch", "KeepFresh",
+    "StrictMatch",   "FileManager", "AlwaysOnTop",      "TitleBar",   "SystemTray",
+    "OpenAsRoot",    "UseExplorer", "ClearAfterLaunch", "HideOnOpen", "OptionString",
+    "AbsoluteMatch", "KeepFresh",   "SearchAsYouType",
 };
 
 QString key(const char* name) {
@@ -126,6 +128,7 @@ void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& default
 
 void LoadIni(const IniSettings& s) {
     try {
+        const IniFile::ReadBatch reading(s.ini);
         loadFormSettings(s.ini, s.form, s.defaultDataFile);
         loadPlacement(s);
     } catch (const std::exception& e) {

@@ -19,8 +19,9 @@ enum class Option {
     UseExplorer,
     OptionString,
     KeepFresh,
+    SearchAsYouType,
 };
-inline constexpr int kOptionCount = 12;
+inline constexpr int kOptionCount = 13;
 
 // Check-box states: an option is on exactly when its state is Checked.
 enum class CheckState { Cleared = 0, Checked = 1, Grayed = 2 };

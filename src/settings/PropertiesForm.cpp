@@ -5,8 +5,9 @@ namespace zelkor {
 namespace {
 
 const char* const kOptionNames[kOptionCount] = {
-    "HideOnOpen", "StrictMatch", "AbsoluteMatch", "FileManager", "ClearAfterLaunch", "AlwaysOnTop",
-    "TitleBar",   "SystemTray",  "OpenAsRoot",    "UseExplorer", "OptionString",     "KeepFresh",
+    "HideOnOpen",   "StrictMatch", "AbsoluteMatch",   "FileManager", "ClearAfterLaunch",
+    "AlwaysOnTop",  "TitleBar",    "SystemTray",      "OpenAsRoot",  "UseExplorer",
+    "OptionString", "KeepFresh",   "SearchAsYouType",
 };
 
 // The states the form's check boxes have before the first load.
@@ -71,6 +72,7 @@ void PropertiesForm::addReactions(PropertiesReactions& reactions) {
         reactions.markSystemTrayItem(on);
     });
     checkBox(Option::UseExplorer).setReaction([this] { followUseExplorer(); });
+    checkBox(Option::KeepFresh).setReaction([&reactions] { reactions.followKeepFresh(); });
 }
 
 // Without the desktop's file manager the custom one's group is enabled, and the options that

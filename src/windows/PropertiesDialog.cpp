@@ -281,6 +281,7 @@ void PropertiesDialog::buildDirectoryListTab(QWidget& page) {
 
     const std::pair<Option, const char*> listBoxes[] = {
         {Option::KeepFresh, "&Keep the list fresh"},
+        {Option::SearchAsYouType, "Search as you type"},
     };
     QRect where = kListOption;
     for (const auto& [option, caption] : listBoxes) {

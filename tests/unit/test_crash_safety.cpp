@@ -89,7 +89,8 @@ TEST(CrashSafety, ARebuildKilledAtAnyMomentLeavesTheOldOrTheNewDataFile) {
     const QByteArray dataPath = QFile::encodeName(data);
     const QByteArray configPath = QFile::encodeName(config);
     const QByteArray cachePath = QFile::encodeName(home.filePath("cache"));
-    // A killed rebuild may leave the temporary file of the data file or of its ranks cache.
+    // A killed rebuild may leave the temporary file of the data file or of its ranks cache. The
+    // lock beside the data file stays by design: the system lets it go with its holder.
     QStringList cache;  // what a whole rebuild leaves there
     auto leftOvers = [&] {
         return leftOver(home.filePath("data"), {"dir.dat", "dir.dat.lock"}) +

@@ -10,6 +10,7 @@
 
 #include "PathListBuilder.h"
 #include "database/CaseFold.h"
+#include "database/DataFile.h"
 #include "database/PathOrder.h"
 #include "database/PathParts.h"
 #include "database/RebuildScope.h"
@@ -51,6 +52,18 @@ TEST(PathList, AppendsJoinsAndKeepsTheOtherDrivesPaths) {
 struct FoldCase {
     std::string text, folded;
 };
+
+// A line of commas names no path and leaves a gap after the path before it, which every
+// match, sort and print reads: each read takes time to the path, not to the gap (read back
+// over the gap, this took hours).
+TEST(PathList, APathBeforeAGapReadsInTimeToItself) {
+    PathList list;
+    parseDataFile("\"c:\\a\"\r\n" + std::string(32 << 20, ',') + "\r\n\"c:\\b\"", list);
+    ASSERT_EQ(pathsOf(list), (Paths{"c:\\a", "c:\\b"}));
+    std::size_t read = 0;
+    for (int i = 0; i < 100000; ++i) read += list.path(0).size();
+    EXPECT_EQ(read, 100000u * 4);
+}
 
 TEST(CaseFold, FoldsUnicodeAndKeepsInvalidBytes) {
     const FoldCase cases[] = {
@@ -142,11 +155,14 @@ TEST(PathOrder, ManyEntriesSortAsFewDo) {
     const std::vector<std::string> pieces = {"a", "A", "ä", "Ä", "\u212A", "k", "K", "\u017F", "s",
                                              "\\", " ", "\xff", std::string(1, '\0'),
                                              // Long shared starts, compared eight bytes at a time
-                                             "Program Files\\", "program files (x86)"};
+                                             "Program Files\\", "program files (x86)",
+                                             std::string(50, 'q'), std::string(50, 'Q')};
+    std::string deep;  // a quarter of the paths share a start longer than a round of chunks
+    for (int i = 0; i < 60; ++i) deep += "d\\";
     std::mt19937 random(17);
     auto list = std::make_shared<PathList>();
     for (int i = 0; i < 30000; ++i) {
-        std::string path = "c:\\";
+        std::string path = i % 4 == 0 ? "c:\\" + deep : "c:\\";
         for (int n = static_cast<int>(random() % 6); n > 0; --n)
             path += pieces[random() % pieces.size()];
         list->append(path);

@@ -73,7 +73,8 @@ TEST_F(IniFileTest, WritesTheControlsAndReadsThemBackUnderAnyCase) {
     ini.WriteIni_Boolean("StrictMatch");
     ini.WriteIniString("PosX", "12");
     EXPECT_EQ(contents(),
-              "[Config]\ndatafile=/data/Dirs.dat\nHideOnOpen=True\nStrictMatch=False\nPosX=12\n");
+              "[Config]\r\ndatafile=/data/"
+              "Dirs.dat\r\nHideOnOpen=True\r\nStrictMatch=False\r\nPosX=12\r\n");
     EXPECT_EQ(ini.GetIniString("HideonOpen", ""), "TRUE");  // a grayed box is written as True
     EXPECT_EQ(ini.GetIniString("DATAFILE", ""), "/DATA/DIRS.DAT");
 }
@@ -127,6 +128,21 @@ TEST_F(IniFileTest, AWriteBatchReplacesTheFileOnceOrNotAtAll) {
         EXPECT_THROW(ini.WriteIniString("PosY", "a\nb"), SettingsError);
     }
     EXPECT_EQ(contents(), "[Config]\nPosX=6\nPosY=7\n");
+}
+
+// Loading reads the file once: what the store itself writes meanwhile is read back, what
+// another writer does is seen after the batch.
+TEST_F(IniFileTest, AReadBatchReadsTheFileOnceAndAgainAfterItsOwnWrites) {
+    put("[Config]\nDrives=c\n");
+    {
+        const IniFile::ReadBatch reading(ini);
+        EXPECT_EQ(ini.GetIniString("Drives", ""), "C");
+        ini.WriteIniString("Drives", "d");
+        EXPECT_EQ(ini.GetIniString("Drives", ""), "D");
+        put("[Config]\nDrives=e\n");
+        EXPECT_EQ(ini.GetIniString("Drives", ""), "D");
+    }
+    EXPECT_EQ(ini.GetIniString("Drives", ""), "E");
 }
 
 TEST_F(IniFileTest, TheExceptionListAndReadAll) {

@@ -22,9 +22,10 @@ TEST_F(LoadIniTest, WithoutASettingsFileEveryDefaultApplies) {
     EXPECT_EQ(form.WatchLimit.text(), "");
     for (Option on : {Option::SystemTray, Option::UseExplorer, Option::KeepFresh})
         EXPECT_TRUE(form.isOn(on));
-    for (Option off : {Option::HideOnOpen, Option::StrictMatch, Option::AbsoluteMatch,
-                       Option::FileManager, Option::ClearAfterLaunch, Option::AlwaysOnTop,
-                       Option::TitleBar, Option::OpenAsRoot, Option::OptionString})
+    for (Option off :
+         {Option::HideOnOpen, Option::StrictMatch, Option::AbsoluteMatch, Option::FileManager,
+          Option::ClearAfterLaunch, Option::AlwaysOnTop, Option::TitleBar, Option::OpenAsRoot,
+          Option::OptionString, Option::SearchAsYouType})
         EXPECT_FALSE(form.isOn(off)) << controlName(off).toStdString();
     EXPECT_FALSE(form.checkBox(Option::AbsoluteMatch).enabled());
     // Exactly the boxes whose state changed reacted: Strict Match and System Tray.
@@ -136,7 +137,7 @@ TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
     form.SkipDirectories.setText(skip);
     for (Option option :
          {Option::HideOnOpen, Option::AbsoluteMatch, Option::FileManager, Option::AlwaysOnTop,
-          Option::TitleBar, Option::OpenAsRoot, Option::OptionString})
+          Option::TitleBar, Option::OpenAsRoot, Option::OptionString, Option::SearchAsYouType})
         form.checkBox(option).setState(CheckState::Checked);
     form.checkBox(Option::UseExplorer).setState(CheckState::Cleared);
     form.checkBox(Option::KeepFresh).setState(CheckState::Cleared);
@@ -146,15 +147,16 @@ TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
     form.PosHeight.setValue(44);
     ASSERT_TRUE(WriteIni(settings()));
     EXPECT_EQ(contents(),
-              "[Config]\n"
-              "datafile=/home/me/Dirs.dat\n"
-              "CustomFileManagerPath=/opt/fm --new\n"
+              "[Config]\r\n"
+              "datafile=/home/me/Dirs.dat\r\n"
+              "CustomFileManagerPath=/opt/fm --new\r\n"
               "SkipDirectories=" +
                   skip.toUtf8() +
-                  "\nStrictMatch=True\nFileManager=True\nAlwaysOnTop=True\nTitleBar=True\n"
-                  "SystemTray=False\nOpenAsRoot=True\nUseExplorer=False\nClearAfterLaunch=False\n"
-                  "HideOnOpen=True\nOptionString=True\nAbsoluteMatch=True\nKeepFresh=False\n"
-                  "Drives=c,e\nPosX=33\nPosY=44\n");
+                  "\r\nStrictMatch=True\r\nFileManager=True\r\nAlwaysOnTop=True\r\n"
+                  "TitleBar=True\r\nSystemTray=False\r\nOpenAsRoot=True\r\nUseExplorer=False\r\n"
+                  "ClearAfterLaunch=False\r\nHideOnOpen=True\r\nOptionString=True\r\n"
+                  "AbsoluteMatch=True\r\nKeepFresh=False\r\nSearchAsYouType=True\r\n"
+                  "Drives=c,e\r\nPosX=33\r\nPosY=44\r\n");
 
     test::SettingsFixture again;
     again.ini.FileName(path());
@@ -172,7 +174,7 @@ TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
 
 TEST_F(LoadIniTest, NoSelectedDriveIsWrittenAsAnEmptyValue) {
     ASSERT_TRUE(WriteIni(settings()));
-    EXPECT_TRUE(contents().contains("\nDrives=\n"));
+    EXPECT_TRUE(contents().contains("\r\nDrives=\r\n"));
 }
 
 TEST_F(LoadIniTest, AFailedWriteIniReportsTheCauseEndsAndKeepsTheFile) {
@@ -216,7 +218,8 @@ TEST_F(LoadIniTest, HostileSettingsFilesLoadOrEndWithTheLoadIniError) {
     const QByteArray keys =
         "DataFile CustomFileManagerPath HideOnOpen StrictMatch AbsoluteMatch FileManager "
         "ClearAfterLaunch AlwaysOnTop TitleBar SystemTray OpenAsRoot UseExplorer OptionString "
-        "KeepFresh SkipDirectories WatchLimit Drives PosX PosY FindBoxWidth FindBoxHeight";
+        "KeepFresh SearchAsYouType SkipDirectories WatchLimit Drives PosX PosY FindBoxWidth "
+        "FindBoxHeight";
     for (const QByteArray& key : keys.split(' ')) everyKey += key + "=" + huge + "\n";
     QByteArray everyKeyButPlaces = everyKey;
     everyKeyButPlaces.truncate(everyKey.indexOf("PosX="));

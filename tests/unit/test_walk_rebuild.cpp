@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "CoreApplication.h"
 #include "FakeDrives.h"
 #include "FakeProcessControl.h"
 #include "FakeSearchWindows.h"
@@ -28,15 +29,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-// The rebuild runs events while it walks, which takes an application object.
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_walk_rebuild";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 // Records what the rebuild asks of the windows; the progress counts go to their own list.
 class RecordingRebuildWindows : public RebuildWindows {
@@ -61,7 +53,7 @@ public:
 class RebuildTest : public ::testing::Test {
 protected:
     RebuildTest() {
-        application();
+        test::coreApplication();  // the rebuild runs events while it walks
         qputenv("XDG_CACHE_HOME", QFile::encodeName(QString::fromStdString(tree.at("cache"))));
         tree.dir("c/usr/share");
         tree.dir("c/etc");

@@ -82,9 +82,8 @@ private slots:
         QStringList expected = {"Zelkor!.ini", "dir.dat"};
         if (!readOnly)
             expected << "filler";
-        // The writers' lock stays beside the data file where the folder takes it.
-        if (rebuild && !readOnly)
-            expected << "dir.dat.lock";
+        if (!readOnly && rebuild)
+            expected << "dir.dat.lock";  // empty, it takes no room
         QStringList names = QDir(small.path()).entryList(QDir::Files | QDir::Hidden);
         names.removeAll("drives.ini");
         names.sort();

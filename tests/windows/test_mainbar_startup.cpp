@@ -131,9 +131,9 @@ void MainBarStartupTest::startUpLoadsAndShowsTheBarAtTheLowerRight() {
 
     QVERIFY(p.bar().isVisible());
     // The default top, one title bar above the bottom, would put the lower part of a bar with
-    // a title bar below the screen: the whole bar, title included, stands on it.
+    // a title bar below the screen: the whole bar, title and frame included, stands on it.
     const int barWithTitle = p.bar().height() + p.screen.titleBar;
-    QCOMPARE(p.bar().pos(), QPoint(p.screen.fullScreenWidthPx() - p.bar().width(),
+    QCOMPARE(p.bar().pos(), QPoint(p.screen.fullScreenWidthPx() - p.bar().frameGeometry().width(),
                                    p.screen.area.bottom() + 1 - barWithTitle));
     QCOMPARE(p.bar().windowTitle(), QStringLiteral("Zelkor! - S"));
     QVERIFY(!p.app->findDialog()->isVisible());

@@ -155,9 +155,14 @@ void PropertiesDialogTest::anEditOfTheSkipListAsksAsAMoveDoes() {
     d.dialog->findChild<QTabBar*>()->setCurrentIndex(2);
     QVERIFY(d.widget<QCheckBox>("KeepFresh").isChecked());
     d.widget<QCheckBox>("KeepFresh").click();  // not a logging option: no question
+    QCheckBox& typing = d.widget<QCheckBox>("SearchAsYouType");
+    QCOMPARE(typing.text(), QStringLiteral("Search as you type"));
+    QVERIFY(!typing.isChecked());
+    typing.click();
     d.click("Command1");
     QVERIFY(d.messages.shown.empty());
     QVERIFY(d.contents().contains("KeepFresh=False\r\n"));
+    QVERIFY(d.contents().contains("SearchAsYouType=True\r\n"));
 
     d.dialog->show();
     QTest::keyClicks(&d.widget<QLineEdit>("SkipDirectories"), "node_modules");
