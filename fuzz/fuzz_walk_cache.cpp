@@ -1,6 +1,7 @@
 // The walk cache's reader over any bytes: as a whole file (the frame refuses nearly all) and as
 // a body that passed the frame, which the reader takes or refuses; whatever it takes can be
 // followed from its roots through every record and name without leaving the cache.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,10 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::putFile(walkCacheName(dataFile), bytes);
     readWalkCache(dataFile, DataFileStamp{1, 2, 3}, {});
 
-    // The skip list's fingerprint, which ends the body, is whatever the input ends with.
-    const std::size_t skipSize = size ? data[size - 1] % 8 : 0;
+    // The skip list's fingerprint ends the body; its size is the head's last field.
+    std::uint64_t skipSize = 0;
+    if (size >= 32)
+        std::memcpy(&skipSize, data + 24, sizeof skipSize);
+    skipSize = std::min<std::uint64_t>(skipSize, size);
     std::vector<std::uint64_t> words((size + 7) / 8);
-    std::memcpy(words.data(), data, size);
+    if (size)
+        std::memcpy(words.data(), data, size);
     const std::optional<WalkCache> cache =
         WalkCache::parse(std::move(words), size, bytes.substr(size - skipSize));
     if (!cache)

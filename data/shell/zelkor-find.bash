@@ -14,6 +14,6 @@ _zelkor_find() {
             ;;
     esac
     [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W '--data --strict --absolute --native
-        --update --drives --jobs --help --version --' -- "$cur")
+        --update --drives --jobs --full --help --version --' -- "$cur")
 }
 complete -F _zelkor_find zelkor-find

@@ -9,3 +9,4 @@ complete -c zelkor-find -l native -d 'Print native paths instead of drive-letter
 complete -c zelkor-find -l update -d 'Rebuild the data file: All or one drive letter'
 complete -c zelkor-find -l drives -x -d 'With --update: the drives to walk (c,d)'
 complete -c zelkor-find -l jobs -x -d 'With --update: the threads of the walk'
+complete -c zelkor-find -l full -d 'With --update: read every directory anew'

@@ -34,6 +34,9 @@ bool storable(const char* name, std::size_t length) {
     return true;
 }
 
+// Opening a directory costs about as much as this many names looked up.
+constexpr std::size_t kAnchorWorth = 16;
+
 // Well within the longest path the system takes.
 constexpr std::size_t kLongestRelativePath = 3000;
 
@@ -265,12 +268,22 @@ private:
             }
             Node* child = frame.next++;
             if (child->cached && unchanged(top, child)) {
-                if (child->childCount != 0) {
-                    Frame unopened{
-                        -1,           child, child->children, child->children + child->childCount,
-                        child->inode, true};
-                    stack_.push_back(unopened);
+                if (child->childCount == 0)
+                    continue;
+                // Its subdirectories are told by shorter paths from it, where that pays for
+                // opening it.
+                const int fd =
+                    child->childCount * relativeDepth_ >= kAnchorWorth
+                        ? DirectoryReader::openBeneath(stack_[anchor_].fd, relative_.c_str(),
+                                                       device_, child->inode)
+                        : -1;
+                if (fd >= 0) {
+                    dropWayBack();
+                    makeRoom();
+                    ++open_;
                 }
+                stack_.push_back(Frame{fd, child, child->children,
+                                       child->children + child->childCount, child->inode, fd < 0});
                 continue;
             }
             if (stack_[top].fd < 0)
@@ -413,6 +426,8 @@ private:
             return false;
         std::size_t anchor = top;
         while (stack_[anchor].fd < 0) --anchor;
+        anchor_ = anchor;
+        relativeDepth_ = top - anchor + 1;
         relative_.clear();
         for (std::size_t level = anchor + 1; level <= top; ++level) {
             relative_.append(stack_[level].self->name, stack_[level].self->nameLength);
@@ -497,7 +512,9 @@ private:
     Arena arena_;
     std::vector<Frame> stack_;
     std::vector<Pending> pending_;
-    std::string relative_;
+    std::string relative_;  // from the anchor_ frame's directory to the child last told
+    std::size_t anchor_ = 0;
+    std::size_t relativeDepth_ = 0;
     const WalkCache* cache_;
     const std::int64_t startNs_;  // when the walk began
     std::uint64_t device_ = 0;

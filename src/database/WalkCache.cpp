@@ -1,5 +1,6 @@
 #include "database/WalkCache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 
@@ -73,60 +74,43 @@ struct CacheSide {
 };
 
 // Each root's directories go breadth first, so that the subdirectories of each lie side by
-// side; the names follow in the same order.
+// side; the names go to their pool as they come.
 class BodyWriter {
 public:
     template <class Side>
     void addRoot(std::string_view native, std::uint64_t device, const typename Side::Item& top,
                  const Side& side) {
-        roots_.push_back({native, device, records_});
+        roots_.push_back({device, std::uint32_t(count_), std::uint32_t(names_.size()),
+                          std::uint32_t(native.size()), 0});
+        names_.append(native).push_back('\0');
+        std::uint64_t nextFree = count_ + 1;
         visit(top, side, [&](const auto& item) {
-            records_ += 1;
-            namesSize_ += side.name(item).size() + 1;
+            WalkCacheRecord record = side.record(item);
+            record.firstChild = record.childCount ? std::uint32_t(nextFree) : 0;
+            nextFree += record.childCount;
+            const std::string_view name = side.name(item);
+            record.nameOffset = std::uint32_t(names_.size());
+            record.nameLength = std::uint16_t(name.size());
+            names_.append(name).push_back('\0');
+            records_.append(reinterpret_cast<const char*>(&record), sizeof record);
+            ++count_;
         });
-        namesSize_ += native.size() + 1;
     }
 
-    // Writes what addRoot() counted; the sources are visited again in the same order.
-    template <class Emit>
-    void write(std::string_view skip, Emit&& emitEveryRoot) {
-        const Head head{records_, roots_.size(), namesSize_, skip.size()};
-        out_.reserve(sizeof head + records_ * sizeof(WalkCacheRecord) +
-                     roots_.size() * sizeof(StoredRoot) + namesSize_ + skip.size());
-        write(&head, sizeof head);
-        nextIndex_ = 0;
-        nameOffset_ = 0;
-        emitEveryRoot([&](const auto& top, const auto& side) { writeRecords(top, side); });
-        for (const Root& root : roots_) {
-            const StoredRoot stored{root.device, std::uint32_t(root.record),
-                                    std::uint32_t(nameOffset_), std::uint32_t(root.native.size()),
-                                    0};
-            write(&stored, sizeof stored);
-            nameOffset_ += root.native.size() + 1;
-        }
-        emitEveryRoot([&](const auto& top, const auto& side) {
-            visit(top, side, [&](const auto& item) {
-                out_.append(side.name(item));
-                out_.push_back('\0');
-            });
-        });
-        for (const Root& root : roots_) {
-            out_.append(root.native);
-            out_.push_back('\0');
-        }
-        out_.append(skip);
-    }
+    std::uint64_t records() const { return count_; }
+    std::uint64_t namesSize() const { return names_.size(); }
 
-    std::uint64_t records() const { return records_; }
-    const std::string& body() const { return out_; }
+    std::optional<QString> write(const QString& fileName, const DataFileStamp& stamp,
+                                 std::string_view skip) const {
+        const Head head{count_, roots_.size(), names_.size(), skip.size()};
+        return writeCacheFile(
+            fileName, kWalk, stamp,
+            {std::span(reinterpret_cast<const char*>(&head), sizeof head),
+             std::span(records_.data(), records_.size()), bytesOf(std::span(roots_)),
+             std::span(names_.data(), names_.size()), std::span(skip.data(), skip.size())});
+    }
 
 private:
-    struct Root {
-        std::string_view native;
-        std::uint64_t device;
-        std::uint64_t record;
-    };
-
     template <class Side, class Visit>
     static void visit(const typename Side::Item& top, const Side& side, Visit&& onItem) {
         using Item = typename Side::Item;
@@ -145,31 +129,10 @@ private:
         }
     }
 
-    void write(const void* data, std::size_t size) {
-        out_.append(static_cast<const char*>(data), size);
-    }
-
-    template <class Side>
-    void writeRecords(const typename Side::Item& top, const Side& side) {
-        std::uint64_t nextFree = nextIndex_ + 1;
-        visit(top, side, [&](const auto& item) {
-            WalkCacheRecord record = side.record(item);
-            record.firstChild = record.childCount ? std::uint32_t(nextFree) : 0;
-            nextFree += record.childCount;
-            record.nameOffset = std::uint32_t(nameOffset_);
-            record.nameLength = std::uint16_t(side.name(item).size());
-            nameOffset_ += record.nameLength + 1;
-            write(&record, sizeof record);
-            ++nextIndex_;
-        });
-    }
-
-    std::vector<Root> roots_;
-    std::string out_;
-    std::uint64_t records_ = 0;
-    std::uint64_t namesSize_ = 0;
-    std::uint64_t nextIndex_ = 0;
-    std::uint64_t nameOffset_ = 0;
+    std::vector<StoredRoot> roots_;
+    std::string records_;
+    std::string names_;
+    std::uint64_t count_ = 0;
 };
 
 }  // namespace
@@ -264,44 +227,24 @@ std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileSt
 std::optional<QString> writeWalkCache(const QString& dataFile, const DataFileStamp& stamp,
                                       std::string_view skip, const DirTree& tree,
                                       const WalkCache* old) {
-    const TreeSide treeSide;
-    std::vector<std::size_t> walked;
-    for (std::size_t i = 0; i < tree.rootCount(); ++i)
-        if (tree.rootOpened(i))
-            walked.push_back(i);
-    auto isWalked = [&](const WalkCache::Root& root) {
-        for (std::size_t i : walked)
-            if (std::string_view(tree.root(i).native.constData(), tree.root(i).native.size()) ==
-                root.native)
-                return true;
-        return false;
-    };
-    auto everyRoot = [&](auto&& onRoot) {
-        for (std::size_t i : walked) onRoot(i, tree.rootNode(i), treeSide);
-        if (!old)
-            return;
-        const CacheSide cacheSide{*old};
-        for (const WalkCache::Root& root : old->roots())
-            if (!isWalked(root))
-                onRoot(root, *root.record, cacheSide);
-    };
-
     BodyWriter body;
-    everyRoot([&](const auto& key, const auto& top, const auto& side) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(key)>, std::size_t>)
-            body.addRoot(
-                std::string_view(tree.root(key).native.constData(), tree.root(key).native.size()),
-                tree.rootDevice(key), top, side);
-        else
-            body.addRoot(key.native, key.device, top, side);
-    });
-    if (body.records() >= UINT32_MAX)
+    std::vector<std::string_view> walked;
+    for (std::size_t i = 0; i < tree.rootCount(); ++i) {
+        if (!tree.rootOpened(i))
+            continue;
+        const QByteArray& native = tree.root(i).native;
+        walked.emplace_back(native.constData(), native.size());
+        body.addRoot(walked.back(), tree.rootDevice(i), tree.rootNode(i), TreeSide{});
+    }
+    // The roots this walk did not reach keep what the last one found.
+    if (old) {
+        for (const WalkCache::Root& root : old->roots())
+            if (std::find(walked.begin(), walked.end(), root.native) == walked.end())
+                body.addRoot(root.native, root.device, *root.record, CacheSide{*old});
+    }
+    if (body.records() >= UINT32_MAX || body.namesSize() >= UINT32_MAX)
         return QStringLiteral("too many directories for the walk cache");
-    body.write(skip, [&](auto&& each) {
-        everyRoot([&](const auto&, const auto& top, const auto& side) { each(top, side); });
-    });
-    return writeCacheFile(walkCacheName(dataFile), kWalk, stamp,
-                          {std::span(body.body().data(), body.body().size())});
+    return body.write(walkCacheName(dataFile), stamp, skip);
 }
 
 }  // namespace zelkor

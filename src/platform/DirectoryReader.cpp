@@ -123,6 +123,19 @@ int DirectoryReader::openSubdirectory(int parent, const char* name, std::uint64_
     return openSameDevice(parent, name, device);
 }
 
+int DirectoryReader::openBeneath(int anchor, const char* path, std::uint64_t device,
+                                 std::uint64_t inode) {
+    if (openat2Missing.load(std::memory_order_relaxed))
+        return -1;
+    const int fd = openBelow(anchor, path);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_dev != device || st.st_ino != inode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void DirectoryReader::close(int fd) {
     if (fd >= 0)
         ::close(fd);

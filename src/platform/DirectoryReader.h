@@ -28,6 +28,10 @@ public:
     // Opens the subdirectory `name` of `parent`; -1 when it cannot be opened, is a symbolic
     // link, or is the mount point of another file system.
     static int openSubdirectory(int parent, const char* name, std::uint64_t device);
+    // Opens the directory at the relative path `path` below `anchor`, through no symbolic link
+    // and no other mount, when it is still the directory `inode`; -1 otherwise, and where the
+    // kernel cannot promise that.
+    static int openBeneath(int anchor, const char* path, std::uint64_t device, std::uint64_t inode);
     static void close(int fd);
     // The inode of an open directory (0 when it cannot be told).
     static std::uint64_t inodeOf(int fd);

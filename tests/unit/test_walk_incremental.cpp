@@ -51,6 +51,9 @@ public:
         : base_(base), random_(seed), modes_(modes) {
         fs::create_directories(base_ + "/t");
         fs::create_directories(base_ + "/u");
+        // A wide directory too, which the walk opens to tell its subdirectories from it.
+        for (int i = 0; i < 24; ++i)
+            fs::create_directories(base_ + "/t/wide/w" + std::to_string(i) + "/x");
         for (int i = 0; i < 80; ++i) makeDirectory();
         drives_.roots = {{'t', QByteArray::fromStdString(base_ + "/t")},
                          {'u', QByteArray::fromStdString(base_ + "/u")}};
@@ -67,8 +70,10 @@ public:
 
     // The first difference between the two files after `rounds` rounds of changes, else "".
     std::string run(int rounds) {
-        if (auto failure = rebuild("inc.dat", false); !failure.empty())
-            return failure;
+        // Both files start alike: a drive away keeps the paths of each file's last rebuild.
+        for (const auto& [file, full] : {std::pair("inc.dat", false), std::pair("full.dat", true)})
+            if (auto failure = rebuild(file, full); !failure.empty())
+                return failure;
         for (int round = 0; round < rounds; ++round) {
             const int changes = std::uniform_int_distribution(0, 6)(random_);
             for (int i = 0; i < changes; ++i) change();
