@@ -112,7 +112,7 @@ bool WatchSet::add(const QByteArray& path, std::uint64_t priority) {
     return true;
 }
 
-void WatchSet::release(const QByteArray& path) {
+void WatchSet::release(QByteArray path) {
     const auto it = byPath_.constFind(path);
     if (it == byPath_.cend())
         return;

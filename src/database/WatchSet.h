@@ -64,7 +64,8 @@ private:
     };
     // Adds a watch at `priority`; false when the system refused it.
     bool add(const QByteArray& path, std::uint64_t priority);
-    void release(const QByteArray& path);
+    // By value: the caller's text may be the one it erases.
+    void release(QByteArray path);
     void forget(const QByteArray& path);
     void raise(const QByteArray& path, std::uint64_t priority);
     std::uint64_t hotter() { return kHot + ++clock_; }
