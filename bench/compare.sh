@@ -42,7 +42,7 @@ fi
 
 # zelkor-find keeps its drive map and settings in a program folder of its own here, so that
 # the user's are not touched; "/" is drive c, the drive of every path in the list.
-export XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 mkdir -p "$XDG_CONFIG_HOME"
 
 commands=()

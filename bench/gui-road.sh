@@ -8,9 +8,12 @@
 # mode and term, the median time from Enter until the rows are painted and from the exec until
 # the bar is painted, each as a ratio to its target, then where the time goes; the events that
 # took longest are in WORKDIR/events-MODE-TERM.txt.
+# Mode typing: with "Search as you type" on, each letter's time from its key event until results
+# that answer it are painted, then Enter until the focus has moved into them.
 # Env: LIST_N (1000000), RUNS (5), BUILD_DIR (build), BENCH_DATA (the folder of make-list.sh;
-# default ../shared/bench of the main repository), TERMS (e data), MODES (settled at-once;
-# cold and unranked as well, see run_once), PERF=1 (each run under
+# default ../shared/bench of the main repository), TERMS (e data), MODES (settled at-once typing;
+# cold and unranked as well, see run_once), TYPED (the terms of the typing mode: e data xylophon),
+# KEY_DELAY (ms between the letters typed in the typing mode: 100), PERF=1 (each run under
 # `perf record --call-graph dwarf`, into WORKDIR/perf-MODE-TERM-RUN.data).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +23,8 @@ runs=${RUNS:-5}
 build=${BUILD_DIR:-build}
 [[ $build = /* ]] || build=$repo/$build
 read -ra terms <<<"${TERMS:-e data}"
-read -ra modes <<<"${MODES:-settled at-once}"
+read -ra modes <<<"${MODES:-settled at-once typing}"
+read -ra typed <<<"${TYPED:-e data xylophon}"
 
 source "$repo/bench/common.sh"
 generators=$(find_generators make-list.sh)
@@ -43,13 +47,14 @@ list=$out/list-$list_n.dat
 # A display, a window manager and a program folder of their own; "/" is drive c, the drive of
 # every path in the list.
 source "$repo/tests/e2e/lib.sh"
-ln -s "$list" "$program_folder/dir.dat"
-printf '[Config]\r\nDrives=c\r\n' >"$program_folder/Zelkor!.ini"
+ln -s "$list" "$data_folder/dir.dat"
+settings() { printf '[Config]\r\nDrives=c\r\n%s' "$1" >"$program_folder/Zelkor!.ini"; }
 printf '[Drives]\r\nc=/\r\n' >"$program_folder/drives.ini"
-# The ranks beside the data file, as zelkor-find leaves them; the program reads them.
-ranks=$program_folder/dir.dat.ranks
-"$build/src/zelkor-find" --data "$program_folder/dir.dat" e >/dev/null
-[ -f "$ranks" ] || fail "zelkor-find left no ranks beside the data file"
+# The ranks of the data file, as zelkor-find leaves them in the cache folder; the program reads
+# them.
+"$build/src/zelkor-find" --data "$data_folder/dir.dat" e >/dev/null
+ranks=$(echo "$XDG_CACHE_HOME"/zelkor/dir.dat-*.ranks)
+[ -f "$ranks" ] || fail "zelkor-find left no ranks in the cache folder"
 start_display
 start_window_manager
 
@@ -57,12 +62,16 @@ start_window_manager
 # road.txt. MODE settled: typing waits until the list's indexes are ready, as for a program
 # started at login; at-once: typing starts as soon as the bar is painted; cold: the same with
 # the list's file dropped from the page cache first (that file only), so that the keys arrive
-# while it loads; unranked: at once, without the ranks zelkor-find keeps beside the data file
+# while it loads; unranked: at once, without the ranks zelkor-find keeps for the data file
 # (a data file it has not searched), so that the results are sorted by comparing their paths
-# unless the program has worked out the ranks by then.
+# unless the program has worked out the ranks by then. typing: settled, with search as you type
+# on, the letters KEY_DELAY ms apart.
 run_once() {
     local line window events=$out/events-$1-$2.txt settled=0
+    local delay=20 as_typed=
     [ "$1" = settled ] && settled=1
+    [ "$1" = typing ] && settled=1 delay=${KEY_DELAY:-100} as_typed=$'SearchAsYouType=True\r\n'
+    settings "$as_typed"
     [ "$1" = cold ] && dd if="$list" iflag=nocache count=0 status=none
     [ "$1" = unranked ] && mv "$ranks" "$ranks.aside"
     local wrap=()
@@ -79,7 +88,7 @@ run_once() {
     bar_focused() { [ "$(xdotool getwindowfocus)" = "$window" ]; }
     wait_for 15 bar_focused || fail "the search bar did not take the focus"
     echo "--- run" >>"$events"
-    xdotool type --delay 20 "$2"
+    xdotool type --delay "$delay" "$2"
     xdotool key Return
     read -r -t 60 -u "$in" line || fail "no road line from $harness"
     echo "mode=$1 term=$2 ${line#road }" >>"$out/road.txt"
@@ -90,16 +99,20 @@ run_once() {
 rm -f "$out"/road.txt "$out"/events-*.txt
 for ((run = 0; run < runs; run++)); do
     for mode in "${modes[@]}"; do
-        for term in "${terms[@]}"; do run_once "$mode" "$term"; done
+        if [ "$mode" = typing ]; then
+            for term in "${typed[@]}"; do run_once "$mode" "$term"; done
+        else
+            for term in "${terms[@]}"; do run_once "$mode" "$term"; done
+        fi
     done
 done
 
-python3 - "$out/road.txt" "$list_n" <<'EOF' | tee "$out/summary.txt"
+python3 - "$out/road.txt" "$list_n" "${KEY_DELAY:-100}" <<'EOF' | tee "$out/summary.txt"
 import statistics, sys
 
 rows = []
 for line in open(sys.argv[1]):
-    rows.append({k: (v if k in ("mode", "term") else float(v))
+    rows.append({k: (v if k in ("mode", "term", "keys") else float(v))
                  for k, v in (field.split("=") for field in line.split())})
 med = statistics.median
 groups = list(dict.fromkeys((r["mode"], r["term"]) for r in rows))
@@ -157,6 +170,28 @@ marks = [("main entered", "main"), ("application made", "app"),
 for name, key in marks:
     xs = [r[key] for r in rows]
     print("  %-32s %s" % (name, spread(xs)))
+
+typing = [r for r in rows if r["mode"] == "typing"]
+if typing:
+    first, later = {}, []
+    for r in typing:
+        for item in r["keys"].split(",") if r["keys"] != "-" else []:
+            length, ms = item.split(":")
+            (first.setdefault(r["term"], []) if int(length) == 1 else later).append(float(ms))
+    print()
+    print("Search as you type (typing), letters %s ms apart: key event until the results that" %
+          sys.argv[3])
+    print("answer it are painted, median ms (min-max), ratio to the target.")
+    for term, xs in first.items():
+        print("  %-32s %s %7d %7s" % ("first letter of '%s'" % term, spread(xs), 33,
+                                     ratio(med(xs), 33)))
+    if later:
+        p95 = sorted(later)[int(0.95 * (len(later) - 1))]
+        print("  %-32s %s %7d %7s" % ("letters 2 on (%d)" % len(later), spread(later), 16,
+                                     ratio(med(later), 16)))
+        print("  %-32s %24.1f %7d %7s" % ("letters 2 on, 95th percentile", p95, 33,
+                                         ratio(p95, 33)))
+
 early = [r["key_latency"] for r in rows if r["mode"] != "settled" and r["loaded_after_enter"] > 0]
 if early:
     print("  %-32s %s" % ("letter typed to painted (loading)", spread(early)))

@@ -10,8 +10,11 @@
 // in ms after the Enter key reached the bar (the list taken in among them: negative when it
 // was in before), and the longest from a letter typed until the bar painted it. "Painted" is the
 // end of the event whose handling painted the widget and flushed it to the window, followed by a
-// round trip to the X server, so that the server has the pixels. Stderr: every top-level event of
-// the road that took 0.5 ms or more, in order.
+// round trip to the X server, so that the server has the pixels. With search as you type on, the
+// line also gives each letter's time from its key event until the results that answer it are
+// painted ("keys=LENGTH:MS,...", LENGTH the length of the text then): the results of a text
+// answer every letter typed before them, also one whose own search was dropped. Stderr: every
+// top-level event of the road that took 0.5 ms or more, in order.
 #include <sys/resource.h>
 #include <xcb/xcb.h>
 #include <QAbstractItemModel>
@@ -25,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
+#include <string>
 
 #include "app/DesktopProgram.h"
 #include "database/TextSearch.h"
@@ -74,6 +79,12 @@ struct Marks {
     long faultsAtKey = 0, faultsAtPaint = 0;  // minor page faults of the process
 };
 
+// A letter typed into the bar while searching as you type, until results answer it.
+struct TypedKey {
+    double at;
+    int length;  // of the text with it
+};
+
 class TimedApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -93,6 +104,9 @@ public:
         connect(&model, &QAbstractItemModel::modelReset, this, [this] {
             if (marks.key && !marks.reset)
                 marks.reset = nowMs();
+            // Typed results are always the bar's text's: they answer every letter so far.
+            if (!marks.key)
+                answered_ = unanswered_.size();
         });
     }
 
@@ -114,6 +128,8 @@ public:
                 m.faultsAtKey = minorFaults();
             } else {
                 m.typed = begin;
+                unanswered_.push_back(
+                    {begin, static_cast<int>(bar.SearchString().text().size()) + 1});
             }
         }
         if (m.key && type == QEvent::Show && receiver == &dialog && !m.shown)
@@ -124,6 +140,8 @@ public:
                                receiver == results().viewport() && rowsLaidOut();
         if (rowsPaint)
             m.paintBegin = begin;
+        if (answered_ && type == QEvent::Paint && receiver == results().viewport())
+            answerPainted_ = true;
 
         const bool loadingBefore = !m.loaded && program_->context().Searcher()->loading();
         ++depth_;
@@ -166,6 +184,17 @@ private:
         }
         if (m.reset && !m.answered)
             m.answered = end;
+        if (answerPainted_) {
+            syncWithServer();
+            const double painted = nowMs();
+            for (; answered_ > 0; --answered_) {
+                const TypedKey key = unanswered_.front();
+                unanswered_.pop_front();
+                keys_ += (keys_.empty() ? "" : ",") + std::to_string(key.length) + ":" +
+                         std::to_string(painted - key.at);
+            }
+            answerPainted_ = false;
+        }
         if (barPaintSeen_ && !m.barPainted) {
             syncWithServer();
             m.barPainted = nowMs();
@@ -197,17 +226,21 @@ private:
             "road rows=%d faults=%ld main=%.2f app=%.2f startup_begin=%.2f startup_end=%.2f "
             "bar_exposed=%.2f bar_painted=%.2f loaded=%.2f key_latency=%.2f "
             "loaded_after_enter=%.2f searched=%.2f reset=%.2f answered=%.2f "
-            "shown=%.2f exposed=%.2f paint_begin=%.2f painted=%.2f synced=%.2f\n",
+            "shown=%.2f exposed=%.2f paint_begin=%.2f painted=%.2f synced=%.2f keys=%s\n",
             results().model()->rowCount(), m.faultsAtPaint - m.faultsAtKey, start(m.main),
             start(m.app), start(m.startUpBegin), start(m.startUpEnd), start(m.barExposed),
             start(m.barPainted), start(m.loaded), m.keyLatency, m.loaded - m.key, road(m.searched),
             road(m.reset), road(m.answered), road(m.shown), road(m.exposed), road(m.paintBegin),
-            road(m.painted), road(m.synced));
+            road(m.painted), road(m.synced), keys_.empty() ? "-" : keys_.c_str());
         std::fflush(stdout);
         exit(0);
     }
 
     DesktopProgram* program_ = nullptr;
+    std::deque<TypedKey> unanswered_;
+    std::size_t answered_ = 0;  // of them, by the results last taken in
+    bool answerPainted_ = false;
+    std::string keys_;
     int depth_ = 0;
     bool barPaintSeen_ = false;
 };

@@ -35,7 +35,7 @@ os.close(fd)
 PY
 fi
 
-export XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 mkdir -p "$XDG_CONFIG_HOME/zelkor"
 printf '[Drives]\nt=%s\n' "$tree" > "$XDG_CONFIG_HOME/zelkor/drives.ini"
 data=$work/dir.dat

@@ -29,14 +29,14 @@ bench_bin=$build/bench/bench_database
 
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
-export XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 mkdir -p "$XDG_CONFIG_HOME"
 
 for n in "$small_n" "$large_n"; do
     list=$work/list-$n.dat
     [ -f "$list" ] || "$generators/make-list.sh" "$n" -o "$list"
     cat "$list" > /dev/null  # in the page cache, as for every later run
-    "$find_bin" --data "$list" e > /dev/null  # the ranks kept beside the list, as later runs find them
+    "$find_bin" --data "$list" e > /dev/null  # the ranks kept in the cache folder, as later runs find them
     # The memory figure once, from a fresh process; the times as medians of repetitions.
     ZELKOR_BENCH_LIST=$list "$bench_bin" --benchmark_filter=ListMemory \
         --benchmark_out="$work/bench_memory-$n.json" --benchmark_out_format=json \

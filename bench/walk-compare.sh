@@ -43,7 +43,7 @@ floor=$work/walkfloor
 
 # A program folder of its own, so that the user's drive map and settings stay untouched; the
 # tree is drive t.
-export XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 mkdir -p "$XDG_CONFIG_HOME/zelkor"
 printf '[Drives]\nt=%s\n' "$tree" > "$XDG_CONFIG_HOME/zelkor/drives.ini"
 

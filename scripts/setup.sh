@@ -8,7 +8,8 @@ packages=(
   clang-14 libclang-rt-14-dev
   libxcb1-dev xvfb xauth xdotool x11-utils haskell-gtk-sni-tray-utils dbus imagemagick
   fonts-dejavu-core fonts-dejavu-extra
-  librsvg2-bin desktop-file-utils man-db dpkg-dev file systemd
+  librsvg2-bin desktop-file-utils man-db dpkg-dev file systemd lintian appstream
+  zsh fish bash-completion
 )
 missing=()
 for p in "${packages[@]}"; do

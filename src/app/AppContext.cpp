@@ -8,13 +8,16 @@
 #include "app/ProgramCommands.h"
 #include "database/TextSearch.h"
 #include "launch/Launcher.h"
+#include "platform/DataFileWatch.h"
 #include "platform/DriveService.h"
+#include "platform/FormerPlaces.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/Messages.h"
 #include "platform/ProcessControl.h"
 #include "platform/ProfileFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StandardError.h"
 #include "platform/desktop/KeyPress.h"
 #include "platform/desktop/TrayIcon.h"
 #include "settings/IniSettings.h"
@@ -30,7 +33,6 @@ namespace {
 // A desktop that is still starting may put up its notification area a little after the program.
 constexpr int kTrayHostWaitMs = 3000;
 
-const QString kNoticesFile = QStringLiteral("notices.ini");
 const QString kNoticesSection = QStringLiteral("Shown");
 const QString kNoTrayNotice = QStringLiteral("NoSystemTrayForS");
 
@@ -61,7 +63,11 @@ void AppContext::StartUp(const QString& argumentText) {
     // window get their stored place and size.
     Properties();
 
-    searcher_->setDatafile(settings_.dataFile());
+    // The default data file of old, beside the settings, is moved to its place now.
+    const QString dataFile = settledDataFile(settings_.dataFile());
+    properties_->DataFile.setText(dataFile);
+    searcher_->setDatafile(dataFile);
+    followDataFile();
     // The bar shows while the list loads and answers its search once the list is in. "/S" shows
     // no bar: its F12 and the tray icon wait for the list, as the start-up steps go.
     searcher_->LoadDataInBackground();
@@ -88,16 +94,27 @@ void AppContext::StartUp(const QString& argumentText) {
 // once.
 bool AppContext::hideAtStartUp() {
     if (!platform_.tray.hostAvailable() && !platform_.tray.waitForHost(kTrayHostWaitMs)) {
-        if (readProfileString(kNoticesSection, kNoTrayNotice, {}, kNoticesFile).isEmpty()) {
+        if (readProfileString(kNoticesSection, kNoTrayNotice, {}, noticesFile()).isEmpty()) {
             platform_.messages.show(QStringLiteral(
                 "This desktop has no system tray to bring a hidden search bar back from, so /S "
                 "leaves it shown. Starting Zelkor! again brings a hidden search bar back."));
-            writeProfileString(kNoticesSection, kNoTrayNotice, QStringLiteral("1"), kNoticesFile);
+            writeProfileString(kNoticesSection, kNoTrayNotice, QStringLiteral("1"), noticesFile());
         }
         return false;
     }
     sendKeyPress(Qt::Key_F12, mainDialog_->SearchString());
     return true;
+}
+
+void AppContext::followDataFile() {
+    if (searcher_->datafile().isEmpty())
+        return;
+    // Set before the first load, so that a change while it reads is not missed.
+    dataFileWatch_ = std::make_unique<DataFileWatch>(searcher_->datafile(),
+                                                     [this] { searcher_->reloadDataFile(); });
+    searcher_->setDataFileWritten([this] { dataFileWatch_->markSeen(); });
+    searcher_->setReloadFailureReport(
+        [](const QString& why) { writeStandardErrorLine(QStringLiteral("zelkor: ") + why); });
 }
 
 PropertiesForm& AppContext::Properties() {
@@ -113,7 +130,7 @@ PropertiesForm& AppContext::Properties() {
 
 IniSettings AppContext::iniSettings() {
     return {
-        ini_, *properties_, *placement_, platform_.messages, platform_.process, values_.WindowsDir};
+        ini_, *properties_, *placement_, platform_.messages, platform_.process, defaultDataFile()};
 }
 
 void AppContext::ExitApp() {
@@ -144,6 +161,10 @@ void AppContext::createObjects() {
     hooks.showProperties = [this] { showPropertiesModal(); };
     hooks.exitApp = [this] { ExitApp(); };
     hooks.checkScreen = [this] { placement_->DisplayTimerTick(); };
+    hooks.frameChanged = [this] {
+        if (placement_)
+            placement_->keepBarOnScreen();
+    };
     mainDialog_ = std::make_unique<MainDialog>(*barSearcher_, settings_, std::move(hooks));
     findDialog_ = std::make_unique<FindDialog>(
         FindDialogServices{*results_, *launcher_, *mainDialog_, settings_, platform_.messages,
@@ -170,6 +191,10 @@ void AppContext::createObjects() {
 
 void AppContext::showResults() {
     findDialog_->showResults();
+}
+
+void AppContext::showTypedResults() {
+    findDialog_->showTypedResults();
 }
 
 void AppContext::focusSearchString() {

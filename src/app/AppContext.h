@@ -29,6 +29,7 @@ class ProcessControl;
 class ProgramCommands;
 class ProgramStarter;
 class ResultsBridge;
+class DataFileWatch;
 class ScreenMetrics;
 class SearchBarRebuildWindows;
 class TextSearch;
@@ -82,6 +83,7 @@ public:
     ProgramCommands* commands() const { return commands_.get(); }
 
     void showResults() override;
+    void showTypedResults() override;
     void focusSearchString() override;
     void showSearchBar() override;
     void showPropertiesModal() override;
@@ -99,6 +101,8 @@ public:
 
 private:
     void createObjects();
+    // The data file, replaced by another process, is taken in while the program runs.
+    void followDataFile();
     IniSettings iniSettings();
     // "/S": one press of F12, which hides the bar; true when it was sent.
     bool hideAtStartUp();
@@ -121,6 +125,7 @@ private:
     std::unique_ptr<SearchBarRebuildWindows> rebuildWindows_;
     std::unique_ptr<WindowPlacement> placement_;
     std::unique_ptr<PropertiesDialog> propertiesDialog_;
+    std::unique_ptr<DataFileWatch> dataFileWatch_;
 };
 
 }  // namespace zelkor

@@ -12,6 +12,9 @@ public:
     explicit BarSearchBridge(TextSearch& searcher) : searcher_(searcher) {}
     void Find(const QString& s, int Search_Mode) override { searcher_.Find(s, Search_Mode); }
     void UpdateDriveString() override { searcher_.UpdateDriveString(); }
+    void FindAsTyped(const QString& s) override { searcher_.FindAsTyped(s); }
+    void dropTypedSearch() override { searcher_.dropTypedSearch(); }
+    void FindTyped(const QString& s) override { searcher_.FindTyped(s); }
 
 private:
     TextSearch& searcher_;

@@ -15,6 +15,8 @@ public:
     QString dataFile() const override { return form_().dataFile(); }
     QString customFileManagerPath() const override { return form_().customFileManagerPath(); }
     QStringList selectedDrives() const override { return form_().selectedDrives(); }
+    QString skipDirectories() const override { return form_().skipDirectories(); }
+    QString watchLimit() const override { return form_().watchLimit(); }
 
 private:
     std::function<PropertiesForm&()> form_;

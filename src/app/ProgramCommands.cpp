@@ -60,10 +60,11 @@ void ProgramCommands::createTrayIcon() {
     });
 }
 
-// Only a hidden bar with no tray icon to bring it back; otherwise the later start says that the
-// program runs already.
+// Only a hidden bar with no tray icon to bring it back (no notification area, or the icon
+// switched off); otherwise the later start says that the program runs already.
 bool ProgramCommands::bringBackBar() {
-    if (searchBarShown() || trayService_.hostAvailable())
+    const bool iconShown = trayService_.hostAvailable() && app_.settings().isOn(Option::SystemTray);
+    if (searchBarShown() || iconShown)
         return false;
     ShowSearchBar();
     return true;

@@ -16,6 +16,8 @@ struct OptionSpec {
 // to CliOptions, its exemption from the search string below, and its branch in main().
 const OptionSpec kOptions[] = {
     {"--help", false, [](CliOptions& o, const QString&) { o.help = true; }},
+    {"-h", false, [](CliOptions& o, const QString&) { o.help = true; }},
+    {"--version", false, [](CliOptions& o, const QString&) { o.version = true; }},
     {"--data", true, [](CliOptions& o, const QString& file) { o.dataFile = file; }},
     {"--strict", false, [](CliOptions& o, const QString&) { o.strict = true; }},
     {"--absolute", false, [](CliOptions& o, const QString&) { o.absolute = true; }},
@@ -27,6 +29,11 @@ const OptionSpec kOptions[] = {
          o.drives = letters;
      }},
     {"--jobs", true, [](CliOptions& o, const QString& count) { o.jobs = count; }},
+    {"--skip", true,
+     [](CliOptions& o, const QString& list) {
+         o.hasSkip = true;
+         o.skip = list;
+     }},
 };
 
 const OptionSpec* findOption(const QString& name) {
@@ -48,7 +55,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && argument.startsWith(QLatin1String("--"))) {
+        // A lone "-" is no option: it may be searched for as it is.
+        if (!optionsEnded && argument.size() > 1 && argument.startsWith(QLatin1Char('-'))) {
             qsizetype equals = argument.indexOf(QLatin1Char('='));
             QString name = equals < 0 ? argument : argument.left(equals);
             const OptionSpec* spec = findOption(name);
@@ -71,7 +79,8 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
                 return parsed;
             }
             // An empty file name would name the default file, and --jobs "" no number.
-            if (spec->takesValue && value.isEmpty() && name != QLatin1String("--drives")) {
+            if (spec->takesValue && value.isEmpty() && name != QLatin1String("--drives") &&
+                name != QLatin1String("--skip")) {
                 parsed.error = QStringLiteral("the value of %1 is empty").arg(name);
                 return parsed;
             }
@@ -87,10 +96,10 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
         options.hasSearchString = true;
         options.searchString = argument;
     }
-    if (options.help)
+    if (options.help || options.version)
         return parsed;
-    if (!options.update && (options.hasDrives || !options.jobs.isEmpty())) {
-        parsed.error = QStringLiteral("--drives and --jobs go with --update");
+    if (!options.update && (options.hasDrives || !options.jobs.isEmpty() || options.hasSkip)) {
+        parsed.error = QStringLiteral("--drives, --jobs and --skip go with --update");
         return parsed;
     }
     if (options.update && options.hasDrives && options.hasSearchString &&
@@ -110,21 +119,25 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
 
 QString usageText() {
     return QStringLiteral(
-        "Usage: zelkor-find [--data FILE] [--strict] [--absolute] [--native] STRING\n"
+        "Usage: zelkor-find [--data FILE] [--strict] [--absolute] [--native] [--] STRING\n"
         "       zelkor-find --update [All|LETTER] [--drives c,d] [--data FILE] [--jobs N]\n"
+        "                           [--skip LIST]\n"
+        "       zelkor-find --help | --version\n"
         "\n"
         "Lists the directories of the Zelkor! directory list that match STRING, one a line,\n"
         "sorted ignoring case, as the results window lists them. STRING may hold several terms\n"
-        "separated by \"|\"; blanks around each term are dropped. Case is ignored.\n"
+        "separated by \"|\"; blanks around each term are dropped. Case is ignored. A STRING\n"
+        "that begins with \"-\" goes after \"--\" (zelkor-find -- -old).\n"
         "\n"
         "  --data FILE  the data file to search; by default the DataFile of the settings file\n"
-        "               Zelkor!.ini, else dir.dat, both in $XDG_CONFIG_HOME/zelkor\n"
-        "               (~/.config/zelkor)\n"
+        "               ~/.config/zelkor/Zelkor!.ini, else ~/.local/share/zelkor/dir.dat\n"
+        "               ($XDG_CONFIG_HOME, $XDG_DATA_HOME)\n"
         "  --strict     a term must occur in the directory's own name, the last part of its path\n"
         "  --absolute   the directory's own name must equal a term (implies --strict)\n"
         "  --native     print native paths (/home/me/src) instead of drive-letter paths\n"
         "               (d:\\me\\src), through the drive map drives.ini\n"
-        "  --help       show this text\n"
+        "  -h, --help   show this text\n"
+        "  --version    show the version\n"
         "\n"
         "Without --strict or --absolute a term may occur anywhere in the path. Only the\n"
         "directories of drives present now are listed.\n"
@@ -134,16 +147,20 @@ QString usageText() {
         "\n"
         "--update walks the drives selected in the settings file (All, the default) or the one\n"
         "drive LETTER and writes the data file anew, as the program's rebuild does; a running\n"
-        "Zelkor! reads the new file at its next start. It prints the number of directories\n"
+        "Zelkor! takes the new file in at once. It prints the number of directories\n"
         "logged. A drive that is not present keeps its directories; a rebuild of such a drive\n"
         "alone is refused.\n"
         "  --drives c,d the drives to walk instead of the settings file's selection (with All)\n"
         "  --jobs N     walk with N threads (default: twice the processors)\n"
+        "  --skip LIST  the directories to pass over instead of the settings file's\n"
+        "               SkipDirectories: names or patterns (node_modules;*.egg-info) and paths\n"
+        "               (c:\\big\\scratch or /srv/scratch), separated by \";\"; \"\" skips none\n"
         "Exit status of --update: 0 when the file is written; 1 when the rebuild failed (the\n"
         "file is left as it was); 2 for a usage error.\n"
         "\n"
-        "A cd helper for the shell:  zcd() { cd \"$(zelkor-find --native \"$@\" | head -n 1)\"; "
-        "}\n");
+        "zcd, the cd of the shell to the first match (zcd proj), comes with Zelkor!: fish has\n"
+        "it at once; bash and zsh take it from  . /usr/share/zelkor/zcd.sh  in ~/.bashrc or\n"
+        "~/.zshrc. It returns 1 and stays put when nothing matched.\n");
 }
 
 }  // namespace zelkor

@@ -8,6 +8,7 @@ namespace zelkor {
 // What the command line of zelkor-find asks for.
 struct CliOptions {
     bool help = false;
+    bool version = false;
     QString dataFile;  // empty: the settings file's data file
     bool strict = false;
     bool absolute = false;
@@ -19,6 +20,8 @@ struct CliOptions {
     bool hasDrives = false;
     QString drives;  // --drives c,d
     QString jobs;    // --jobs N
+    bool hasSkip = false;
+    QString skip;  // --skip LIST: instead of the settings file's SkipDirectories
 };
 
 struct ParsedCommandLine {
@@ -26,8 +29,9 @@ struct ParsedCommandLine {
     QString error;  // empty when the command line is sound
 };
 
-// Parses the arguments after the program's name. Options may stand anywhere; "--" ends them,
-// so that a search string may begin with "-".
+// Parses the arguments after the program's name. Options may stand anywhere, and every
+// argument that begins with "-" is one; "--" ends them, so that a search string may begin
+// with "-".
 ParsedCommandLine parseCommandLine(const QStringList& arguments);
 
 // The text of --help.

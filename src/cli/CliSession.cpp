@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
+#include "platform/FormerPlaces.h"
 #include "platform/ProgramFolder.h"
 #include "settings/IniFile.h"
 #include "settings/IniSettings.h"
@@ -12,15 +13,17 @@ namespace zelkor {
 namespace {
 
 // The settings as the program loads them, with the command line's match mode, loose unless it
-// asks otherwise.
+// asks otherwise. Only a rebuild reads the drive selection, which needs the drives listed: a
+// search looks at the drive map once, for the drives present.
 void loadSettings(PropertiesForm& form, MessageService& messages, LinuxDrives& drives,
                   const CliOptions& options) {
-    form.DrivesList.setEntries(drives.driveListEntries());
+    if (options.update)
+        form.DrivesList.setEntries(drives.driveListEntries());
     IniFile ini(messages);
     ini.AppName(kSettingsSection);
     ini.FileName(kSettingsFileName);
     ini.PForm(&form);
-    loadFormSettings(ini, form, programFolder());
+    loadFormSettings(ini, form, defaultDataFile());
     auto set = [&](Option option, bool on) {
         form.checkBox(option).setState(on ? CheckState::Checked : CheckState::Cleared);
     };
@@ -30,7 +33,7 @@ void loadSettings(PropertiesForm& form, MessageService& messages, LinuxDrives& d
 
 QString sessionDataFile(const PropertiesForm& settings, const CliOptions& options) {
     // A missing DataFile key reads as the default file; a present, empty one names none.
-    return options.dataFile.isEmpty() ? settings.dataFile() : options.dataFile;
+    return options.dataFile.isEmpty() ? settledDataFile(settings.dataFile()) : options.dataFile;
 }
 
 }  // namespace

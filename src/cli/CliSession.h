@@ -20,7 +20,7 @@ class CliSession {
 public:
     explicit CliSession(const CliOptions& options);
 
-    // The data file: --data, else the settings file's, else dir.dat in the program's folder.
+    // The data file: --data, else the settings file's, else dir.dat in the data folder.
     // Empty when the settings file names an empty one.
     const QString& dataFile() const { return dataFile_; }
     // Prints the usage error of an empty data file name; true when there was one.

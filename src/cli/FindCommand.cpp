@@ -4,6 +4,7 @@
 
 #include "cli/CliSession.h"
 #include "platform/OutputBuffer.h"
+#include "platform/StandardOutput.h"
 
 namespace zelkor {
 
@@ -31,7 +32,11 @@ int findAndPrint(CliSession& session, const CliOptions& options) {
         QByteArray native = session.drives().toNative(drivePath).value_or(drivePath);
         out.line(std::string_view(native.constData(), std::size_t(native.size())));
     }
-    return out.flush() ? 0 : 2;
+    if (!out.flush()) {
+        reportWriteError("zelkor-find", out.error());
+        return 2;
+    }
+    return 0;
 }
 
 }  // namespace

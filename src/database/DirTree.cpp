@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "database/SkipList.h"
 #include "platform/DirectoryReader.h"
 
 namespace zelkor {
@@ -144,8 +145,12 @@ private:
 // listed whole before any of its subdirectories is opened.
 class DirTree::Worker {
 public:
-    Worker(Pool& pool, std::atomic<std::uint64_t>& logged, std::size_t openBudget)
-        : pool_(pool), logged_(logged), openBudget_(std::max<std::size_t>(openBudget, 2)) {}
+    Worker(Pool& pool, std::atomic<std::uint64_t>& logged, std::size_t openBudget,
+           const SkipList* skip)
+        : pool_(pool),
+          logged_(logged),
+          openBudget_(std::max<std::size_t>(openBudget, 2)),
+          skip_(skip && !skip->empty() ? skip : nullptr) {}
 
     // Walks until the pool is empty; a failure (out of memory) stops the whole walk and is
     // kept for the caller.
@@ -302,9 +307,10 @@ private:
         logged_.fetch_add(pending_.size(), std::memory_order_relaxed);
     }
 
-    static void collect(void* self, const char* name, std::size_t length) {
+    static void collect(void* self, const char* name, std::size_t length, std::uint64_t inode) {
         auto& worker = *static_cast<Worker*>(self);
-        if (!storable(name, length))
+        if (!storable(name, length) ||
+            (worker.skip_ && worker.skip_->skips({name, length}, worker.device_, inode)))
             return;
         auto* copy = static_cast<char*>(worker.arena_.allocate(length + 1, 1));
         std::memcpy(copy, name, length + 1);
@@ -360,6 +366,7 @@ private:
     Pool& pool_;
     std::atomic<std::uint64_t>& logged_;
     const std::size_t openBudget_;
+    const SkipList* skip_;
     DirectoryReader* reader_ = nullptr;
     Arena arena_;
     std::vector<Frame> stack_;
@@ -371,8 +378,9 @@ private:
     std::exception_ptr failure_;
 };
 
-DirTree::DirTree(std::vector<DirTreeRoot> roots)
+DirTree::DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip)
     : roots_(std::move(roots)),
+      skip_(skip),
       rootNodes_(std::make_unique<Node[]>(roots_.size())),
       rootOpened_(roots_.size(), false) {}
 
@@ -399,7 +407,7 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
     }
     workers_.clear();
     for (unsigned i = 0; i < workers; ++i)
-        workers_.push_back(std::make_unique<Worker>(pool, dirsLogged_, openPerWorker));
+        workers_.push_back(std::make_unique<Worker>(pool, dirsLogged_, openPerWorker, skip_));
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
     try {

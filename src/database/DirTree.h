@@ -11,6 +11,8 @@
 
 namespace zelkor {
 
+class SkipList;
+
 // One tree to walk: its drive-letter path with a trailing backslash ("c:\", "c:\usr\") and the
 // native directory behind it (empty when the drive has none, which walks nothing).
 struct DirTreeRoot {
@@ -24,10 +26,11 @@ struct DirTreeRoot {
 // the file system lists it. Subtrees are listed on worker threads; since each directory is
 // listed once and its children keep their listed order, the result is the same for any number
 // of workers. Every failure inside the walk is ignored: a directory that cannot be listed adds
-// nothing below it.
+// nothing below it. A directory the skip list names is passed over with all below it.
 class DirTree {
 public:
-    explicit DirTree(std::vector<DirTreeRoot> roots);
+    // `skip`, when given, must outlive the walk.
+    explicit DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip = nullptr);
     ~DirTree();
     DirTree(const DirTree&) = delete;
     DirTree& operator=(const DirTree&) = delete;
@@ -68,6 +71,7 @@ public:
 
 private:
     std::vector<DirTreeRoot> roots_;
+    const SkipList* skip_;
     std::unique_ptr<Node[]> rootNodes_;
     std::vector<bool> rootOpened_;
     std::vector<std::unique_ptr<Worker>> workers_;  // they own the nodes they found

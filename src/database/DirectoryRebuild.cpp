@@ -13,6 +13,8 @@
 #include "database/RebuildPlan.h"
 #include "database/RebuildScope.h"
 #include "database/RebuildWindows.h"
+#include "database/SkipList.h"
+#include "platform/DataFileLock.h"
 #include "platform/Messages.h"
 #include "settings/LiveSettings.h"
 
@@ -75,8 +77,9 @@ void DirectoryRebuild::UpdateAll(const QString& drives) {
     }
     running_ = true;
     windows_->setBusyPointer(true);
+    std::unique_ptr<DataFileLock> lock;
     try {
-        std::shared_ptr<const PathList> list = rebuild(drives);
+        std::shared_ptr<const PathList> list = rebuild(drives, lock);
         windows_->closeProgress();
         windows_->setBusyPointer(false);
         if (RebuildScope(drives).all())
@@ -96,11 +99,13 @@ void DirectoryRebuild::UpdateAll(const QString& drives) {
 
 // Walks on a thread of its own while this one runs events. A timer polls the counter for the
 // progress window and the end of the walk: nothing crosses the threads but two atomics.
-std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives) {
+std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives,
+                                                          std::unique_ptr<DataFileLock>& lock) {
     std::shared_ptr<const PathList> old = target_.dirList();
     const RebuildPlan plan(RebuildScope(drives), services_.settings.selectedDrives(),
                            services_.drives, old.get());
-    DirTree tree(plan.roots());
+    const SkipList skip(services_.settings.skipDirectories(), services_.drives);
+    DirTree tree(plan.roots(), &skip);
 
     windows_->hideForRebuild();
     dirsLogged_ = 0;
@@ -109,8 +114,11 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives)
     std::shared_ptr<const PathList> list;
     std::exception_ptr failure;
     std::atomic<bool> done{false};
+    const QString dataFile = target_.datafile();
     auto work = [&] {
         try {
+            if (!dataFile.isEmpty())
+                lock = std::make_unique<DataFileLock>(dataFile);
             list = buildList(plan, tree, workers_);
         } catch (...) {
             failure = std::current_exception();

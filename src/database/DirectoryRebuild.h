@@ -6,6 +6,7 @@
 
 namespace zelkor {
 
+class DataFileLock;
 class DirTree;
 class DriveService;
 class LiveSettings;
@@ -24,6 +25,8 @@ public:
     virtual void Clear() = 0;
     virtual void setDirList(std::shared_ptr<const PathList> list) = 0;
     virtual void WriteData() = 0;
+    // The data file WriteData() writes; empty when none is set.
+    virtual const QString& datafile() const = 0;
 };
 
 struct RebuildServices {
@@ -36,7 +39,8 @@ struct RebuildServices {
 // data file anew. The walk runs on worker threads while the user-interface thread keeps
 // handling events and the progress window counts up; UpdateAll returns when it is over.
 // The list in use changes only at the end, in one step, so a search meanwhile answers from
-// the list as it was; a rebuild asked for meanwhile is refused.
+// the list as it was; a rebuild asked for meanwhile is refused. It waits for any other rebuild
+// of the data file (zelkor-find --update, a pass in the background) to end before it walks.
 class DirectoryRebuild {
 public:
     DirectoryRebuild(RebuildServices services, RebuildTarget& target);
@@ -54,7 +58,10 @@ public:
     void setWorkers(unsigned workers) { workers_ = workers; }
 
 private:
-    std::shared_ptr<const PathList> rebuild(const QString& drives);
+    // The lock on the data file, once taken by the walk's thread, is held until the file is
+    // written.
+    std::shared_ptr<const PathList> rebuild(const QString& drives,
+                                            std::unique_ptr<DataFileLock>& lock);
 
     RebuildServices services_;
     RebuildTarget& target_;

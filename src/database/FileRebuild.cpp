@@ -7,6 +7,8 @@
 #include "database/DirTree.h"
 #include "database/PathList.h"
 #include "database/RebuildScope.h"
+#include "database/SkipList.h"
+#include "platform/DataFileLock.h"
 
 namespace zelkor {
 
@@ -21,6 +23,9 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
         outcome.failure = absentDriveRefusal(request.drives);
         return outcome;
     }
+    // From the old list to the new file: another rebuild's file is either wholly before this
+    // one, and its list is the old one here, or wholly after.
+    const DataFileLock lock(request.dataFile);
     PathList old;
     const QFileInfo file(request.dataFile);
     if (file.exists() && !file.isDir()) {
@@ -35,7 +40,8 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
     DataFileWriter writer(request.dataFile);
     std::optional<QString> failure = writer.open();
     if (!failure) {
-        DirTree tree(plan.roots());
+        const SkipList skip(request.skipDirectories, drives);
+        DirTree tree(plan.roots(), &skip);
         tree.walk(request.workers);
         outcome.dirsLogged = tree.dirsLogged();
         outcome.kept = plan.keptDrives(tree);

@@ -17,6 +17,7 @@ struct FileRebuildRequest {
     QStringList selectedDrives;  // entries that begin with their letter, in list order
     QString dataFile;
     unsigned workers;
+    QString skipDirectories;  // what the walk passes over (see SkipList)
 };
 
 struct FileRebuildOutcome {
@@ -28,7 +29,8 @@ struct FileRebuildOutcome {
 // The rebuild without windows: the same walk and the same list as the program's, written
 // straight into the data file instead of a list in memory, with what the present file holds
 // as the list before it (see RebuildPlan). A directory in the data file's place counts as no
-// file, and then fails to be written.
+// file, and then fails to be written. Waits for any other rebuild of the file to end first
+// (see DataFileLock).
 FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveService& drives);
 
 }  // namespace zelkor

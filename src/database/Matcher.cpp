@@ -187,4 +187,26 @@ void matchTerm(const PathList& list, std::string_view foldedTerm, MatchMode mode
         hits.insert(hits.end(), found[part].begin(), found[part].end());
 }
 
+void keepMatching(const PathList& list, std::string_view foldedTerm, MatchMode mode,
+                  const DriveTable& drives, std::vector<std::uint32_t>& entries) {
+    const std::size_t n = entries.size();
+    const std::size_t parts = partsFor(n, 16384);
+    std::vector<std::vector<std::uint32_t>> kept(parts);
+    runParts(parts, [&](std::size_t part) {
+        std::string folded;
+        for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
+            const std::string_view path = list.path(entries[i]);
+            if (!onPresentDrive(path, drives))
+                continue;
+            folded.clear();
+            appendCaseFolded(mode == MatchMode::Loose ? path : LastPathPart(path), folded);
+            if (matchesFolded(folded, foldedTerm, mode))
+                kept[part].push_back(entries[i]);
+        }
+    });
+    entries.clear();
+    for (const std::vector<std::uint32_t>& part : kept)
+        entries.insert(entries.end(), part.begin(), part.end());
+}
+
 }  // namespace zelkor

@@ -22,6 +22,12 @@ using DriveTable = std::array<bool, 256>;
 void matchTerm(const PathList& list, std::string_view foldedTerm, MatchMode mode,
                const DriveTable& drives, std::vector<std::uint32_t>& hits);
 
+// Keeps of `entries` (indices into `list`) those whose paths match `foldedTerm` and are on
+// present drives, in their order: a term that holds the term of an earlier search finds a part
+// of its results. Many entries are tested on all hardware threads.
+void keepMatching(const PathList& list, std::string_view foldedTerm, MatchMode mode,
+                  const DriveTable& drives, std::vector<std::uint32_t>& entries);
+
 // Whether the last part of the raw path, folded, contains the folded text.
 bool lastPartContains(std::string_view path, std::string_view foldedText);
 

@@ -9,6 +9,8 @@ namespace zelkor {
 class NoSearchWindows : public SearchWindows {
 public:
     void showResults() override {}
+    void showTypedResults() override {}
+    void hideResults() override {}
     void focusSearchString() override {}
     void showSearchBar() override {}
     void showPropertiesModal() override {}

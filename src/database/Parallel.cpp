@@ -16,13 +16,18 @@ namespace {
 
 class WorkerPool {
 public:
+    // Made by the first run that splits its work, so that a process that never does starts no
+    // thread.
     static WorkerPool& instance() {
         // Never destroyed: idle workers may still wait on it while the process exits.
-        static WorkerPool* pool = new WorkerPool(std::max(1u, std::thread::hardware_concurrency()));
+        static WorkerPool* pool = new WorkerPool(hardwareThreads());
         return *pool;
     }
 
-    std::size_t threads() const { return workers_ + 1; }
+    static std::size_t hardwareThreads() {
+        static const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+        return threads;
+    }
 
     void run(std::size_t parts, const std::function<void(std::size_t)>& task) {
         // Another thread has the pool: do the parts here rather than wait for it.
@@ -47,7 +52,7 @@ public:
     }
 
 private:
-    explicit WorkerPool(unsigned threads) : workers_(threads - 1) {
+    explicit WorkerPool(std::size_t threads) : workers_(threads - 1) {
         for (std::size_t i = 0; i < workers_; ++i) std::thread([this] { serve(); }).detach();
     }
 
@@ -97,7 +102,7 @@ private:
 }  // namespace
 
 std::size_t partsFor(std::size_t items, std::size_t minimumPerPart) {
-    const std::size_t threads = WorkerPool::instance().threads();
+    const std::size_t threads = WorkerPool::hardwareThreads();
     return std::clamp<std::size_t>(items / std::max<std::size_t>(1, minimumPerPart), 1, threads);
 }
 

@@ -2,6 +2,7 @@
 
 #include "database/CacheFile.h"
 #include "database/LargeArrays.h"
+#include "platform/ProgramFolder.h"
 
 namespace zelkor {
 
@@ -25,7 +26,7 @@ bool consistent(const PathRanks& ranks) {
 }  // namespace
 
 QString rankCacheName(const QString& dataFile) {
-    return dataFile + QStringLiteral(".ranks");
+    return cacheFileOf(dataFile, u".ranks");
 }
 
 std::optional<PathRanks> readRankCache(const QString& dataFile, const DataFileStamp& stamp,

@@ -8,10 +8,10 @@
 
 namespace zelkor {
 
-// The ranks of a data file's paths, kept beside it ("<data file>.ranks") so that a one-shot
-// process sorts many results as integers instead of comparing paths. It is framed as every cache
-// beside the data file (CacheFile.h): used only when made from the stamp just read and whole,
-// its body proved by its checksum; the data file itself is never touched.
+// The ranks of a data file's paths, kept in the cache folder so that a one-shot process sorts
+// many results as integers instead of comparing paths. It is framed as every cache kept for the
+// data file (CacheFile.h): used only when made from the stamp just read and whole, its body
+// proved by its checksum; the data file itself is never touched.
 QString rankCacheName(const QString& dataFile);
 
 // The ranks of `paths` paths, when the cache is whole, consistent and made from `stamp`.

@@ -1,5 +1,6 @@
 #include "database/ResultsModel.h"
 
+#include "database/ByteText.h"
 #include "database/CaseFold.h"
 #include "database/Matcher.h"
 #include "database/Parallel.h"
@@ -85,7 +86,7 @@ void ResultsModel::keepLastPartsContaining(const QString& text) {
     keptByReset_ = {};
     if (entries_.empty())
         return;
-    const std::string folded = caseFolded(text.toStdString());
+    const std::string folded = caseFolded(bytesOfText(text));
     const std::size_t rows = entries_.size();
     std::vector<std::uint8_t> keep(rows);
     const std::size_t parts = partsFor(rows, 16384);

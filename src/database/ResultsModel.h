@@ -43,6 +43,9 @@ public:
     std::string_view pathView(int row) const;
     // The entry's index in the directory list.
     std::uint32_t entryAt(int row) const;
+    // The list snapshot the entries index, and the entries in row order.
+    const std::shared_ptr<const PathList>& list() const { return list_; }
+    const std::vector<std::uint32_t>& entries() const { return entries_; }
 
     void clear();
     // Shows these entries of `list` (indices in results order) in one reset.

@@ -11,6 +11,10 @@ public:
     virtual ~SearchWindows() = default;
     // Shows the results window without blocking and selects its first entry.
     virtual void showResults() = 0;
+    // Shows the results window placed against the search bar, or keeps it shown with its new
+    // entries, and leaves the focus where it is: the user types on in the bar.
+    virtual void showTypedResults() = 0;
+    virtual void hideResults() = 0;
     // Puts the focus into the search bar's text box.
     virtual void focusSearchString() = 0;
     // Shows the search bar with the focus in its text box.

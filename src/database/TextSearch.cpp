@@ -4,9 +4,13 @@
 #include <QFileInfo>
 #include <numeric>
 
+#include "database/ByteText.h"
 #include "database/CaseFold.h"
 #include "database/DataFile.h"
 #include "database/InPlaceSearch.h"
+#include "database/ListIndexes.h"
+#include "database/MatchRules.h"
+#include "database/PathOrder.h"
 #include "database/PathParts.h"
 #include "database/RankCache.h"
 #include "database/SearchWindows.h"
@@ -23,6 +27,24 @@ constexpr int kDriveStringBuffer = 128;
 
 unsigned char upper(unsigned char c) {
     return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+}
+
+// Appends the paths of `list` that match the folded term, by the last parts' hashes where the
+// indexes are ready and the mode allows.
+void matchTermOf(const PathList& list, const ListIndexes* indexes, std::string_view folded,
+                 MatchMode mode, const DriveTable& drives, std::vector<std::uint32_t>& hits) {
+    if (mode == MatchMode::Absolute && indexes)
+        matchLastPartsByHash(list, *indexes, folded, drives, hits);
+    else
+        matchTerm(list, folded, mode, drives, hits);
+}
+
+std::vector<std::string> foldedTerms(const QString& s) {
+    QStringList terms;
+    SplitTerms(s, terms);
+    std::vector<std::string> folded;
+    for (const QString& term : terms) folded.push_back(caseFolded(bytesOfText(term)));
+    return folded;
 }
 
 }  // namespace
@@ -46,6 +68,8 @@ TextSearch::TextSearch(SearchServices services, SearchWindows& windows)
 TextSearch::~TextSearch() {
     if (loader_.joinable())
         loader_.join();
+    if (reloader_.joinable())
+        reloader_.join();
 }
 
 void TextSearch::Clear() {
@@ -92,14 +116,113 @@ MatchMode TextSearch::matchMode() const {
 
 bool TextSearch::SearchTerm(const QString& term) {
     const std::size_t before = hits_.size();
-    const std::string folded = caseFolded(term.toStdString());
-    const MatchMode mode = matchMode();
-    const auto indexes = indexes_.ready(*dirList_);
-    if (mode == MatchMode::Absolute && indexes)
-        matchLastPartsByHash(*dirList_, *indexes, folded, presentDrives_, hits_);
-    else
-        matchTerm(*dirList_, folded, mode, presentDrives_, hits_);
+    matchTermOf(*dirList_, indexes_.ready(*dirList_).get(), caseFolded(bytesOfText(term)),
+                matchMode(), presentDrives_, hits_);
     return hits_.size() > before;
+}
+
+// A typed search's own copy of all it reads, for the search thread.
+struct TextSearch::TypedSearch {
+    QString text;
+    std::uint64_t generation;
+    std::shared_ptr<const PathList> list;
+    std::shared_ptr<const ListIndexes> indexes;
+    std::shared_ptr<const PathRanks> ranks;
+    std::vector<std::string> terms;
+    MatchMode mode;
+    DriveTable drives;
+    std::optional<std::vector<std::uint32_t>> narrowed;  // the results shown, to search only them
+
+    // The results, in the results order.
+    std::vector<std::uint32_t> run() {
+        if (narrowed) {
+            std::vector<std::uint32_t> hits = std::move(*narrowed);
+            keepMatching(*list, terms.front(), mode, drives, hits);
+            return hits;
+        }
+        std::vector<std::uint32_t> hits;
+        for (const std::string& term : terms)
+            matchTermOf(*list, indexes.get(), term, mode, drives, hits);
+        if (ranks)
+            sortByRank(hits, *ranks);
+        else
+            sortByPath(hits, *list);
+        return hits;
+    }
+};
+
+void TextSearch::FindAsTyped(const QString& s) {
+    dropTypedSearch();
+    if (s.isEmpty()) {
+        windows_.hideResults();
+        return;
+    }
+    if (loading()) {
+        typedWhileLoading_ = s;
+        return;
+    }
+    auto search = std::make_shared<TypedSearch>();
+    search->text = s;
+    search->generation = typedGeneration_;
+    search->list = dirList_;
+    search->indexes = indexes_.ready(*dirList_);
+    search->ranks = indexes_.ranks(*dirList_);
+    search->terms = foldedTerms(s);
+    search->mode = matchMode();
+    search->drives = presentDrives_;
+    // Every path that holds the new term holds the term of the results shown. Their paths are
+    // read in the results' order, all over the list's memory: from an eighth of the list on, a
+    // pass over the whole list in its own order costs less.
+    if (search->terms.size() == 1 && resultsTerm_ && resultsTerm_->mode == search->mode &&
+        search->mode != MatchMode::Absolute && results_.list() == dirList_ &&
+        results_.entries().size() < dirList_->size() / 8 &&
+        contains(search->terms.front(), resultsTerm_->folded)) {
+        search->narrowed = results_.entries();
+    }
+    typedSearches_.post([this, search] {
+        if (newestTyped_ != search->generation)
+            return;
+        auto hits = std::make_shared<std::vector<std::uint32_t>>(search->run());
+        QMetaObject::invokeMethod(
+            &loaderDone_, [this, search, hits] { showTyped(*search, *hits); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TextSearch::dropTypedSearch() {
+    newestTyped_ = ++typedGeneration_;
+    typedWhileLoading_.reset();
+    shownTyped_.reset();
+}
+
+void TextSearch::showTyped(TypedSearch& search, std::vector<std::uint32_t>& hits) {
+    if (search.generation != typedGeneration_)
+        return;
+    // The list changed under the search (a reload): the text is searched again.
+    if (search.list != dirList_) {
+        FindAsTyped(search.text);
+        return;
+    }
+    results_.swapEntries(std::move(search.list), hits);
+    resultsTerm_.reset();
+    if (search.terms.size() == 1)
+        resultsTerm_ = ResultsTerm{search.terms.front(), search.mode};
+    shownTyped_ = std::pair{search.text, search.mode};
+    windows_.showTypedResults();
+}
+
+void TextSearch::FindTyped(const QString& s) {
+    if (shownTyped_ && *shownTyped_ == std::pair{s, matchMode()}) {
+        if (results_.rowCount() > 0) {
+            windows_.showResults();
+        } else {
+            services_.messages.show(QStringLiteral("Not found"));
+            windows_.focusSearchString();
+        }
+        return;
+    }
+    dropTypedSearch();
+    Find(s, 0);
 }
 
 void TextSearch::Find(const QString& s, int Search_Mode) {
@@ -108,6 +231,8 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
         return;
     }
     if (Search_Mode != 0) {
+        resultsTerm_.reset();
+        shownTyped_.reset();
         results_.keepLastPartsContaining(s);
         return;
     }
@@ -127,6 +252,9 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
     }
     const bool found = !hits_.empty();
     results_.swapEntries(std::move(listed), hits_);
+    resultsTerm_.reset();
+    if (TermList.size() == 1)
+        resultsTerm_ = ResultsTerm{caseFolded(bytesOfText(TermList.front())), matchMode()};
     if (found) {
         windows_.showResults();
     } else {
@@ -146,7 +274,7 @@ std::shared_ptr<const PathList> TextSearch::searchUnindexed() {
     auto found = std::make_shared<PathList>();
     const MatchMode mode = matchMode();
     for (const QString& term : TermList) {
-        if (!searchInPlace(*unindexed_, caseFolded(term.toStdString()), mode, presentDrives_,
+        if (!searchInPlace(*unindexed_, caseFolded(bytesOfText(term)), mode, presentDrives_,
                            fewHits - found->size(), *found))
             return nullptr;
     }
@@ -208,16 +336,20 @@ void TextSearch::LoadData() {
 void TextSearch::LoadDataInBackground() {
     loadData([this] {
         auto loaded = std::make_unique<Loaded>(toLoad());
-        loader_ = std::thread([this, &loaded = *loaded] {
-            loaded.error = readDataFile(loaded.file, *loaded.list, &loaded.stamp);
-            if (!loaded.error && loaded.wasEmpty) {
-                if (auto ranks = readRankCache(loaded.file, loaded.stamp, loaded.list->size()))
-                    loaded.ranks = std::make_shared<const PathRanks>(std::move(*ranks));
-            }
-            QMetaObject::invokeMethod(
-                &loaderDone_, [this] { waitForLoad(); }, Qt::QueuedConnection);
-        });
+        loader_ = readInBackground(*loaded, &TextSearch::waitForLoad);
         loaded_ = std::move(loaded);
+    });
+}
+
+std::thread TextSearch::readInBackground(Loaded& loaded, void (TextSearch::*done)()) {
+    return std::thread([this, &loaded, done] {
+        loaded.error = readDataFile(loaded.file, *loaded.list, &loaded.stamp);
+        if (!loaded.error && loaded.wasEmpty) {
+            if (auto ranks = readRankCache(loaded.file, loaded.stamp, loaded.list->size()))
+                loaded.ranks = std::make_shared<const PathRanks>(std::move(*ranks));
+        }
+        QMetaObject::invokeMethod(
+            &loaderDone_, [this, done] { (this->*done)(); }, Qt::QueuedConnection);
     });
 }
 
@@ -227,8 +359,49 @@ void TextSearch::waitForLoad() {
     loader_.join();
     const std::unique_ptr<Loaded> loaded = std::move(loaded_);
     const std::optional<QString> asked = std::exchange(searchAskedWhileLoading_, std::nullopt);
-    if (takeIn(*loaded) && asked)
-        Find(*asked, 0);
+    const std::optional<QString> typed = std::exchange(typedWhileLoading_, std::nullopt);
+    if (takeIn(*loaded)) {
+        if (asked)
+            Find(*asked, 0);
+        else if (typed)
+            FindAsTyped(*typed);
+    }
+    if (std::exchange(reloadAgain_, false))
+        reloadDataFile();
+}
+
+void TextSearch::reloadDataFile() {
+    if (rebuilding() || datafile_.isEmpty())
+        return;
+    if (loading() || reloading()) {
+        reloadAgain_ = true;
+        return;
+    }
+    // The new file is the whole list: it is read into a list of its own.
+    auto loaded = std::make_unique<Loaded>();
+    loaded->file = datafile_;
+    loaded->list = std::make_shared<PathList>();
+    loaded->wasEmpty = true;
+    reloader_ = readInBackground(*loaded, &TextSearch::waitForReload);
+    reloaded_ = std::move(loaded);
+}
+
+void TextSearch::waitForReload() {
+    if (!reloader_.joinable())
+        return;
+    reloader_.join();
+    const std::unique_ptr<Loaded> loaded = std::move(reloaded_);
+    if (loaded->error) {
+        if (reportReloadFailure_)
+            reportReloadFailure_(
+                QStringLiteral("cannot read the new %1 (the list in use stays): %2")
+                    .arg(loaded->file, *loaded->error));
+    } else if (!rebuilding()) {
+        useList(std::move(loaded->list), std::move(loaded->ranks));
+        loadedStamp_ = loaded->stamp;
+    }
+    if (std::exchange(reloadAgain_, false))
+        reloadDataFile();
 }
 
 bool TextSearch::takeIn(Loaded& loaded) {
@@ -289,6 +462,7 @@ void TextSearch::failToLoad(const QString& error) {
 
 void TextSearch::WriteData() {
     waitForLoad();
+    waitForReload();
     if (datafile_.isEmpty()) {
         services_.messages.show(QStringLiteral("WriteData: Data file not specified"));
     } else if (const auto error = writeDataFile(datafile_, *dirList_)) {
@@ -296,6 +470,8 @@ void TextSearch::WriteData() {
             QStringLiteral("WriteData Error: cannot write %1: %2").arg(datafile_, *error));
         services_.process.endProcess(1);
         return;
+    } else if (dataFileWritten_) {
+        dataFileWritten_();
     }
     windows_.showSearchBar();
 }

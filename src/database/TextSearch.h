@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "database/DataFile.h"
 #include "database/DirectoryRebuild.h"
 #include "database/Matcher.h"
+#include "database/NewestJob.h"
 #include "database/PathList.h"
 #include "database/ResultsModel.h"
 
@@ -55,11 +57,21 @@ public:
     void Clear() override;
     const QString& cname() const { return cname_; }
     void setCname(const QString& name) { cname_ = name; }
-    const QString& datafile() const { return datafile_; }
+    const QString& datafile() const override { return datafile_; }
     void setDatafile(const QString& path) { datafile_ = path; }
     bool DriveValid(std::string_view dl) const;
     const QByteArray& DriveString() const { return driveString_; }
     void Find(const QString& s, int Search_Mode);
+    // Search as you type: `s` is searched on a thread of its own and its results shown without
+    // the focus leaving the search bar; an empty text hides them. A text that holds the single
+    // term whose results are shown searches only those. The results of a text typed over
+    // meanwhile are dropped: what shows is always the newest text's.
+    void FindAsTyped(const QString& s);
+    // The search bar's text changed otherwise: a typed search under way is dropped.
+    void dropTypedSearch();
+    // Enter while searching as you type: the results of `s` found while typing are shown with
+    // the focus in them ("Not found" when there are none); else as Find(s, 0).
+    void FindTyped(const QString& s);
     void LoadData();
     // The same, with the data file read on a thread of its own while the user-interface thread
     // keeps running events. Its paths become the directory list on that thread once read, and a
@@ -68,6 +80,22 @@ public:
     // Blocks until a load begun in the background is over and has been taken in.
     void waitForLoad();
     bool loading() const { return loader_.joinable(); }
+    // Takes in the data file as it is now, after someone else replaced it: it is read on a
+    // thread of its own and becomes the directory list between two events. Searches meanwhile
+    // answer from the list as it was. A file that cannot be read leaves the list as it is and
+    // is reported through `onReloadFailure`; one asked for while a load runs follows it, and
+    // one asked for during a rebuild is dropped (the rebuild writes the file anew).
+    void reloadDataFile();
+    bool reloading() const { return reloader_.joinable(); }
+    // Blocks until a reload is over and has been taken in.
+    void waitForReload();
+    void setReloadFailureReport(std::function<void(const QString&)> report) {
+        reportReloadFailure_ = std::move(report);
+    }
+    // Called whenever this program has written the data file itself.
+    void setDataFileWritten(std::function<void()> written) {
+        dataFileWritten_ = std::move(written);
+    }
     // Returns when the rebuild is over; events keep running meanwhile (see DirectoryRebuild).
     void UpdateAll(const QString& drives);
     void UpdateDriveString();
@@ -105,10 +133,21 @@ private:
     void loadData(const std::function<void()>& readFile);
     // Makes what was read the directory list, or reports why it could not be read (false).
     bool takeIn(Loaded& loaded);
+    // Reads the file into `loaded` on a thread of its own, then calls `done` between events.
+    std::thread readInBackground(Loaded& loaded, void (TextSearch::*done)());
     // Makes `list` the directory list; its indexes follow in the background, with these ranks
     // when they are known already.
     void useList(std::shared_ptr<const PathList> list, std::shared_ptr<const PathRanks> ranks);
     bool SearchTerm(const QString& term);
+    struct TypedSearch;
+    // Shows the results of a typed search, unless it has been typed over meanwhile.
+    void showTyped(TypedSearch& search, std::vector<std::uint32_t>& hits);
+    // What the results hold, for a search to narrow: the folded term they were found for, when
+    // one term and not narrowed by type-ahead since.
+    struct ResultsTerm {
+        std::string folded;
+        MatchMode mode;
+    };
     // The paths found and sorted (into hits_) without indexing the mapped file; nothing when
     // the search needs the whole list.
     std::shared_ptr<const PathList> searchUnindexed();
@@ -137,7 +176,20 @@ private:
     std::thread loader_;
     std::unique_ptr<Loaded> loaded_;
     std::optional<QString> searchAskedWhileLoading_;
+    // While a reload runs: what it reads into, and whether the file changed again meanwhile.
+    std::thread reloader_;
+    std::unique_ptr<Loaded> reloaded_;
+    bool reloadAgain_ = false;
+    std::function<void(const QString&)> reportReloadFailure_;
+    std::function<void()> dataFileWritten_;
     QObject loaderDone_;  // where the loader's word that it is over arrives
+    // Search as you type.
+    std::optional<ResultsTerm> resultsTerm_;
+    std::uint64_t typedGeneration_ = 0;          // of the newest typed text
+    std::atomic<std::uint64_t> newestTyped_{0};  // the same, for the search thread
+    std::optional<QString> typedWhileLoading_;
+    std::optional<std::pair<QString, MatchMode>> shownTyped_;  // the text the results are of
+    NewestJob typedSearches_;  // last: it ends before what its jobs use
     DirectoryRebuild& rebuild();
 };
 

@@ -133,6 +133,13 @@ int DirectoryReader::openAncestor(int fd, std::size_t levels, std::uint64_t devi
     return current;
 }
 
+std::pair<std::uint64_t, std::uint64_t> DirectoryReader::identify(const char* nativePath) {
+    struct stat st;
+    if (::stat(nativePath, &st) != 0 || !S_ISDIR(st.st_mode))
+        return {0, 0};
+    return {st.st_dev, st.st_ino};
+}
+
 std::size_t DirectoryReader::openFileLimit() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
@@ -162,7 +169,7 @@ void DirectoryReader::readSubdirectories(int fd, DirectorySink onDirectory, void
                               S_ISDIR(st.st_mode);
             }
             if (isDirectory)
-                onDirectory(context, name, std::strlen(name));
+                onDirectory(context, name, std::strlen(name), entry->d_ino);
         }
     }
 }

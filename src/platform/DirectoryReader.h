@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace zelkor {
 
@@ -33,13 +34,17 @@ public:
     // Opens the directory `levels` above `fd` through "..", but only when it is still the
     // directory `inode` of the file system `device`; -1 otherwise (the tree changed meanwhile).
     static int openAncestor(int fd, std::size_t levels, std::uint64_t device, std::uint64_t inode);
+    // The device and inode of the directory at a native path, the symbolic links in it followed;
+    // {0, 0} when it names no directory.
+    static std::pair<std::uint64_t, std::uint64_t> identify(const char* nativePath);
     // How many files this process may hold open at once.
     static std::size_t openFileLimit();
 
-    // Calls onDirectory(context, name, length) for each visible subdirectory of `fd` (hidden:
-    // a name that begins with "."), in the order the file system lists them. The name is
-    // NUL-terminated and valid only during the call. A failure part-way keeps what was read.
-    using DirectorySink = void (*)(void* context, const char* name, std::size_t length);
+    // Calls onDirectory(context, name, length, inode) for each visible subdirectory of `fd`
+    // (hidden: a name that begins with "."), in the order the file system lists them. The name
+    // is NUL-terminated and valid only during the call. A failure part-way keeps what was read.
+    using DirectorySink = void (*)(void* context, const char* name, std::size_t length,
+                                   std::uint64_t inode);
     void readSubdirectories(int fd, DirectorySink onDirectory, void* context);
 
 private:

@@ -17,8 +17,7 @@ const QString kDrivesSection = QStringLiteral("Drives");
 const QString kMountsSection = QStringLiteral("Mounts");
 
 int letterIndex(char letter) {
-    char lower = char(letter | 0x20);
-    return lower >= 'a' && lower <= 'z' ? lower - 'a' : -1;
+    return driveLetterIndex(letter);
 }
 
 int letterIndex(const QString& key) {
@@ -140,7 +139,15 @@ std::optional<QByteArray> LinuxDrives::toNative(const QByteArray& drivePath) {
     int i = letterIndex(drivePath[0]);
     if (i < 0 || drives_[i].root.isEmpty())
         return std::nullopt;
-    const QByteArray& root = drives_[i].root;
+    return nativeBelowRoot(drives_[i].root, drivePath);
+}
+
+int driveLetterIndex(char letter) {
+    char lower = char(letter | 0x20);
+    return lower >= 'a' && lower <= 'z' ? lower - 'a' : -1;
+}
+
+QByteArray nativeBelowRoot(const QByteArray& root, const QByteArray& drivePath) {
     qsizetype rest = 2;
     while (rest < drivePath.size() && (drivePath[rest] == '\\' || drivePath[rest] == '/')) ++rest;
     if (rest == drivePath.size())

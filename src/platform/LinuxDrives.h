@@ -41,4 +41,10 @@ private:
     bool loaded_ = false;
 };
 
+// A drive letter's place from 0 (a or A) to 25; -1 for any other character.
+int driveLetterIndex(char letter);
+
+// A drive-letter path below the native root of its drive: c:\usr\share below "/" is /usr/share.
+QByteArray nativeBelowRoot(const QByteArray& root, const QByteArray& drivePath);
+
 }  // namespace zelkor

@@ -50,7 +50,12 @@ bool OutputBuffer::flush() {
     writeAll(filling_);
     filling_.clear();
     lock.lock();
-    return !failed_;
+    return error_ == 0;
+}
+
+int OutputBuffer::error() {
+    const std::lock_guard lock(mutex_);
+    return error_;
 }
 
 void OutputBuffer::writeChunks() {
@@ -78,7 +83,7 @@ void OutputBuffer::writeLong(std::string_view text) {
 void OutputBuffer::writeAll(std::string_view bytes) {
     {
         const std::lock_guard lock(mutex_);
-        if (failed_)
+        if (error_)
             return;
     }
     std::size_t done = 0;
@@ -87,8 +92,9 @@ void OutputBuffer::writeAll(std::string_view bytes) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
+            const int error = n < 0 ? errno : EIO;
             const std::lock_guard lock(mutex_);
-            failed_ = true;
+            error_ = error;
             return;
         }
         done += std::size_t(n);

@@ -34,6 +34,8 @@ public:
     // Writes everything and waits for it; false when a write failed (a closed pipe, a full
     // disk).
     bool flush();
+    // The errno of the write that failed, 0 while none has.
+    int error();
 
 private:
     void handOver();
@@ -51,7 +53,7 @@ private:
     std::condition_variable changed_;
     bool full_ = false;
     bool done_ = false;
-    bool failed_ = false;
+    int error_ = 0;
     std::thread writer_;
 };
 

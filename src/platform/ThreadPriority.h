@@ -6,4 +6,8 @@ namespace zelkor {
 // never slows what the user waits for.
 void runCallingThreadWhenIdle();
 
+// The same for the disk: the calling thread's reads wait for every other program's (the idle
+// I/O class). Threads it starts afterwards inherit both.
+void readWithCallingThreadWhenIdle();
+
 }  // namespace zelkor

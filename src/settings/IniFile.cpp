@@ -26,10 +26,11 @@ void IniFile::Delete_Exception(const QString& control_name) {
         messages_.show(QStringLiteral("IniFile Object Error: Error Deleting exception List entry"));
 }
 
-QString IniFile::storedText(const QString& keyname, const QString& defaultText) const {
+QString IniFile::storedText(const QString& keyname, const QString& defaultText,
+                            int bufferSize) const {
     if (reading_)
-        return reading_->read(section_, keyname, defaultText, kReadBufferSize);
-    return ProfileFile(fileName_).read(section_, keyname, defaultText, kReadBufferSize);
+        return reading_->read(section_, keyname, defaultText, bufferSize);
+    return ProfileFile(fileName_).read(section_, keyname, defaultText, bufferSize);
 }
 
 QString IniFile::GetIniString(const QString& keyname, const QString& defaultText) const {
@@ -38,11 +39,12 @@ QString IniFile::GetIniString(const QString& keyname, const QString& defaultText
 
 // Text settings name files and programs, and on Linux a path in capitals names another one:
 // the text goes into its box as it was stored.
-void IniFile::LoadIni_String(const QString& control_name, const QString& defaultText) {
+void IniFile::LoadIni_String(const QString& control_name, const QString& defaultText,
+                             int bufferSize) {
     TextBoxControl* box = boundForm().findTextBox(control_name);
     if (!box)
         throw SettingsError(QStringLiteral("the form has no text box %1").arg(control_name));
-    box->setText(storedText(control_name, defaultText));
+    box->setText(storedText(control_name, defaultText, bufferSize));
 }
 
 bool IniFile::LoadIni_Boolean(const QString& control_name, const QString& defaultText) {

@@ -24,7 +24,9 @@ public:
     void Add_Exception(const QString& control_name);
     void Clear_Exceptions();
     void Delete_Exception(const QString& control_name);
-    void LoadIni_String(const QString& control_name, const QString& defaultText);
+    // Reads at most bufferSize - 1 characters.
+    void LoadIni_String(const QString& control_name, const QString& defaultText,
+                        int bufferSize = kReadBufferSize);
     void AppName(const QString& section) { section_ = section; }
     void FileName(const QString& fileName) { fileName_ = fileName; }
     QString GetIniString(const QString& keyname, const QString& defaultText) const;
@@ -72,8 +74,9 @@ private:
 
     bool IsBound() const { return form_ != nullptr; }
     PropertiesForm& boundForm() const;
-    // The stored text as it stands, at most 127 characters.
-    QString storedText(const QString& keyname, const QString& defaultText) const;
+    // The stored text as it stands, at most 127 characters unless told.
+    QString storedText(const QString& keyname, const QString& defaultText,
+                       int bufferSize = kReadBufferSize) const;
 
     MessageService& messages_;
     QString section_;

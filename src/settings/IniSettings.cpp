@@ -20,15 +20,17 @@ const struct {
     const char* key;
     const char* defaultText;
 } kCheckBoxLoads[] = {
-    {"HideonOpen", "False"},  {"StrictMatch", "False"},      {"AbsoluteMatch", "False"},
-    {"FileManager", "False"}, {"ClearAfterLaunch", "False"}, {"AlwaysOnTop", "False"},
-    {"TitleBar", "False"},    {"SystemTray", "True"},        {"OpenAsRoot", "False"},
-    {"UseExplorer", "True"},  {"OptionString", "False"},
+    {"HideonOpen", "False"},      {"StrictMatch", "False"},      {"AbsoluteMatch", "False"},
+    {"FileManager", "False"},     {"ClearAfterLaunch", "False"}, {"AlwaysOnTop", "False"},
+    {"TitleBar", "False"},        {"SystemTray", "True"},        {"OpenAsRoot", "False"},
+    {"UseExplorer", "True"},      {"OptionString", "False"},     {"KeepFresh", "True"},
+    {"SearchAsYouType", "False"},
 };
 
 const char* const kCheckBoxWrites[] = {
-    "StrictMatch", "FileManager",      "AlwaysOnTop", "TitleBar",     "SystemTray",    "OpenAsRoot",
-    "UseExplorer", "ClearAfterLaunch", "HideOnOpen",  "OptionString", "AbsoluteMatch",
+    "StrictMatch",   "FileManager", "AlwaysOnTop",      "TitleBar",   "SystemTray",
+    "OpenAsRoot",    "UseExplorer", "ClearAfterLaunch", "HideOnOpen", "OptionString",
+    "AbsoluteMatch", "KeepFresh",   "SearchAsYouType",
 };
 
 QString key(const char* name) {
@@ -111,9 +113,11 @@ std::int16_t parsePosition(const QString& keyName, const QString& text) {
     return static_cast<std::int16_t>(rounded);
 }
 
-void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& windowsDir) {
-    ini.LoadIni_String(key("DataFile"), windowsDir + QStringLiteral("/dir.dat"));
+void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& defaultDataFile) {
+    ini.LoadIni_String(key("DataFile"), defaultDataFile);
     ini.LoadIni_String(key("CustomFileManagerPath"), QString());
+    ini.LoadIni_String(key("SkipDirectories"), QString(), kSkipListLength + 1);
+    ini.LoadIni_String(key("WatchLimit"), QString());
     for (const auto& box : kCheckBoxLoads) ini.LoadIni_Boolean(key(box.key), key(box.defaultText));
 
     const DriveSelection drives = selectDrives(ini.GetIniString(key("Drives"), QStringLiteral(" ")),
@@ -125,7 +129,7 @@ void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& windows
 void LoadIni(const IniSettings& s) {
     try {
         const IniFile::ReadBatch reading(s.ini);
-        loadFormSettings(s.ini, s.form, s.windowsDir);
+        loadFormSettings(s.ini, s.form, s.defaultDataFile);
         loadPlacement(s);
     } catch (const std::exception& e) {
         fail(s, QStringLiteral("LoadIni Error: "), e);
@@ -144,6 +148,7 @@ bool WriteIni(const IniSettings& s, const std::function<void()>& writesBefore) {
             writesBefore();
         ini.WriteIni_String(key("datafile"));
         ini.WriteIni_String(key("CustomFileManagerPath"));
+        ini.WriteIni_String(key("SkipDirectories"));
         for (const char* box : kCheckBoxWrites) ini.WriteIni_Boolean(key(box));
         QStringList letters;
         for (const QString& entry : s.form.DrivesListSel.entries()) letters << entry.left(1);

@@ -14,6 +14,8 @@ class SettingsWindows;
 // The settings file in the program's folder and its section.
 inline const QString kSettingsFileName = QStringLiteral("Zelkor!.ini");
 inline const QString kSettingsSection = QStringLiteral("Config");
+// The longest skip list the settings file gives back whole; the dialog takes no longer one.
+inline constexpr int kSkipListLength = 4095;
 
 struct IniSettings {
     IniFile& ini;
@@ -21,7 +23,7 @@ struct IniSettings {
     SettingsWindows& windows;
     MessageService& messages;
     ProcessControl& process;
-    QString windowsDir;
+    QString defaultDataFile;  // when the settings name none
 };
 
 // Copies the settings file into the form's controls, places the search bar and sizes the
@@ -39,7 +41,7 @@ bool WriteIni(const IniSettings& settings, const std::function<void()>& writesBe
 
 // The first part of LoadIni: the texts, the check boxes and the drive lists, without the
 // windows. Throws SettingsError.
-void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& windowsDir);
+void loadFormSettings(IniFile& ini, PropertiesForm& form, const QString& defaultDataFile);
 
 // Parses a stored position as a 16-bit integer, a fraction rounded half to even. Throws
 // SettingsError naming the key.

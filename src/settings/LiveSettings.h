@@ -18,8 +18,10 @@ enum class Option {
     OpenAsRoot,
     UseExplorer,
     OptionString,
+    KeepFresh,
+    SearchAsYouType,
 };
-inline constexpr int kOptionCount = 11;
+inline constexpr int kOptionCount = 13;
 
 // Check-box states: an option is on exactly when its state is Checked.
 enum class CheckState { Cleared = 0, Checked = 1, Grayed = 2 };
@@ -35,6 +37,10 @@ public:
     virtual QString customFileManagerPath() const = 0;
     // The entries of the selected-drives list, in list order; each begins with its letter.
     virtual QStringList selectedDrives() const = 0;
+    // Directory names, patterns and paths the walk passes over, ';'-separated, as typed.
+    virtual QString skipDirectories() const = 0;
+    // The most directories to watch, as stored; empty when not set.
+    virtual QString watchLimit() const = 0;
 };
 
 }  // namespace zelkor

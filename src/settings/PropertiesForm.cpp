@@ -5,8 +5,9 @@ namespace zelkor {
 namespace {
 
 const char* const kOptionNames[kOptionCount] = {
-    "HideOnOpen", "StrictMatch", "AbsoluteMatch", "FileManager", "ClearAfterLaunch", "AlwaysOnTop",
-    "TitleBar",   "SystemTray",  "OpenAsRoot",    "UseExplorer", "OptionString",
+    "HideOnOpen",   "StrictMatch", "AbsoluteMatch",   "FileManager", "ClearAfterLaunch",
+    "AlwaysOnTop",  "TitleBar",    "SystemTray",      "OpenAsRoot",  "UseExplorer",
+    "OptionString", "KeepFresh",   "SearchAsYouType",
 };
 
 // The states the form's check boxes have before the first load.
@@ -15,6 +16,7 @@ CheckState initialState(Option option) {
         case Option::StrictMatch:
         case Option::ClearAfterLaunch:
         case Option::UseExplorer:
+        case Option::KeepFresh:
             return CheckState::Checked;
         default:
             return CheckState::Cleared;
@@ -36,7 +38,7 @@ QString controlName(Option option) {
 }
 
 PropertiesForm::PropertiesForm(PropertiesReactions& reactions) {
-    controls_ = {&DataFile, &CustomFileManagerPath};
+    controls_ = {&DataFile, &CustomFileManagerPath, &SkipDirectories, &WatchLimit};
     for (int i = 0; i < kOptionCount; ++i) {
         const auto option = static_cast<Option>(i);
         checkBoxes_[std::size_t(i)] =

@@ -44,6 +44,9 @@ public:
 
     TextBoxControl DataFile{QStringLiteral("DataFile")};
     TextBoxControl CustomFileManagerPath{QStringLiteral("CustomFileManagerPath")};
+    TextBoxControl SkipDirectories{QStringLiteral("SkipDirectories")};
+    // The budget of directory watches the user set; hidden.
+    TextBoxControl WatchLimit{QStringLiteral("WatchLimit")};
     // The custom file manager's group: its frame, label and Browse button follow
     // CustomFileManagerPath's enabled state.
     DriveListControl DriveListFree{QStringLiteral("DriveListFree"), true};
@@ -53,13 +56,15 @@ public:
     // The search bar's left and top edge in pixels; hidden.
     PositionStore PosLeft{QStringLiteral("PosLeft")};
     PositionStore PosHeight{QStringLiteral("PosHeight")};
-    // Set when the user moves a drive between the lists.
+    // Set when the user moves a drive between the lists or edits the skip list.
     bool DrivesChanged = false;
 
     CheckState state(Option option) const override { return checkBox(option).state(); }
     QString dataFile() const override { return DataFile.text(); }
     QString customFileManagerPath() const override { return CustomFileManagerPath.text(); }
     QStringList selectedDrives() const override { return DrivesListSel.entries(); }
+    QString skipDirectories() const override { return SkipDirectories.text(); }
+    QString watchLimit() const override { return WatchLimit.text(); }
 
 private:
     void addReactions(PropertiesReactions& reactions);

@@ -176,6 +176,20 @@ void FindDialog::showResults() {
     raise();
     activateWindow();
     findBox_->setFocus(Qt::OtherFocusReason);
+    selectFirst();
+}
+
+void FindDialog::showTypedResults() {
+    if (!isVisible()) {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        Invalidate();
+    }
+    selectFirst();
+}
+
+void FindDialog::selectFirst() {
     const QModelIndex first = findBox_->model()->index(0, 0);
     if (first.isValid()) {
         findBox_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);

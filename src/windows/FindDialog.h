@@ -48,6 +48,9 @@ public:
 
     // Shows the window active, with the focus in the list and its first entry selected.
     void showResults();
+    // Shows the window, or keeps it shown, with its first entry selected, and leaves the focus
+    // where it is.
+    void showTypedResults();
     // Whether the results menu offers its terminal command; it follows the DosHere button.
     bool findDosPromptVisible() const { return findDosPromptVisible_; }
     void setResultsMenuHook(ResultsMenuHook hook) { resultsMenu_ = std::move(hook); }
@@ -61,6 +64,7 @@ protected:
 
 private:
     void layoutControls();
+    void selectFirst();
     void updateDosPromptState();
     // Hands a key to the hot-key dispatcher, when there is one.
     void appKey(const VirtualKey& key);

@@ -28,6 +28,7 @@ namespace zelkor {
 namespace {
 
 constexpr int kDisplayTimerMs = 5000;
+constexpr int kFrameChecksMs[] = {150, 500, 1500};
 
 }  // namespace
 
@@ -54,6 +55,16 @@ MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, Main
     searchString_->setPalette(palette);
     searchString_->installEventFilter(this);
     setFocusProxy(searchString_);
+    // Searching as the user types follows every edit; a text set otherwise (the history, the
+    // results' type-ahead, Esc) drops the search under way for the text before.
+    connect(searchString_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (searchingAsTyped())
+            findAsTyped(text);
+    });
+    connect(searchString_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (searchingAsTyped() && text != typedText_)
+            searcher_.dropTypedSearch();
+    });
 
     menuButton_->setObjectName(QStringLiteral("MenuButton"));
     menuButton_->setGeometry(twipsToPixels(2295, 0, 375, 300));
@@ -93,7 +104,14 @@ void MainDialog::UpdateTitleBar() {
             caption += BuildOptionString();
     }
     setWindowTitle(caption);
-    setFrameless(*this, caption.isEmpty());
+    if (windowFlags().testFlag(Qt::FramelessWindowHint) != caption.isEmpty()) {
+        setFrameless(*this, caption.isEmpty());
+        // Placed for the frame foreseen now, and again once the window manager has made it,
+        // which it does in its own time.
+        call(hooks_.frameChanged);
+        for (int ms : kFrameChecksMs)
+            QTimer::singleShot(ms, this, [this] { call(hooks_.frameChanged); });
+    }
     if (hooks_.markTitleBarItem)
         hooks_.markTitleBarItem(titleBarOn_);
 }
@@ -137,20 +155,39 @@ void MainDialog::focusSearchText() {
 bool MainDialog::searchStringKeyDown(int code, int mask) {
     switch (code) {
         case kVkDown:
-            searchString_->setText(history_.NextItem());
+            recall(history_.NextItem());
             return true;
         case kVkUp:
-            searchString_->setText(history_.PrevItem());
+            recall(history_.PrevItem());
             return true;
         case kVkReturn:
             history_.Add(searchString_->text());
-            searcher_.Find(searchString_->text(), 0);
+            if (searchingAsTyped())
+                searcher_.FindTyped(searchString_->text());
+            else
+                searcher_.Find(searchString_->text(), 0);
             return true;
         default:
             if (hooks_.appKey)
                 hooks_.appKey(code, mask);
             return false;
     }
+}
+
+bool MainDialog::searchingAsTyped() const {
+    return settings_.isOn(Option::SearchAsYouType);
+}
+
+void MainDialog::findAsTyped(const QString& text) {
+    typedText_ = text;
+    searcher_.FindAsTyped(text);
+}
+
+// A search string recalled is searched as one typed.
+void MainDialog::recall(const QString& text) {
+    searchString_->setText(text);
+    if (searchingAsTyped())
+        findAsTyped(text);
 }
 
 bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -179,14 +216,29 @@ bool MainDialog::event(QEvent* event) {
         !syncingPosition_) {
         syncingPosition_ = true;
         syncRecordedPosition(*this);
+        noticeFrameChange();
         syncingPosition_ = false;
     }
-    if (event->type() == QEvent::WindowActivate) {
-        if (!isVisible())
-            show();
+    if (event->type() == QEvent::Move)
+        call(hooks_.placeResults);
+    // An activation that arrives after the bar was hidden (it was the active window, or a box
+    // over it closed as it was hidden) leaves it hidden: hiding is hiding.
+    if (event->type() == QEvent::WindowActivate && isVisible())
         searchString_->setFocus(Qt::ActiveWindowFocusReason);
-    }
     return QWidget::event(event);
+}
+
+// The window manager makes a title bar's frame some time after the flags asked for it, and the
+// client moves within it then.
+void MainDialog::noticeFrameChange() {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (margins == frameMargins_)
+        return;
+    frameMargins_ = margins;
+    call(hooks_.frameChanged);
 }
 
 // The results window keeps itself placed against the bar.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +24,10 @@ public:
     // Search_Mode 0 starts a new search.
     virtual void Find(const QString& s, int Search_Mode) = 0;
     virtual void UpdateDriveString() = 0;
+    // Search as you type: each text typed, a change of the text made otherwise, and Enter.
+    virtual void FindAsTyped(const QString& s) = 0;
+    virtual void dropTypedSearch() = 0;
+    virtual void FindTyped(const QString& s) = 0;
 };
 
 // Where the bar hands over what other windows and commands carry out. An empty hook does
@@ -34,6 +39,7 @@ struct MainDialogHooks {
     std::function<void(bool)> markTitleBarItem;  // the check mark of the menu item "Title Bar"
     std::function<void()> placeResults;          // the results window's Invalidate
     std::function<void()> checkScreen;           // the timer's look at the usable screen
+    std::function<void()> frameChanged;          // a title bar came or went
     std::function<void()> exitApp;
 };
 
@@ -72,16 +78,22 @@ protected:
 private:
     QString BuildOptionString() const;
     bool searchStringKeyDown(int code, int mask);
+    void noticeFrameChange();
+    bool searchingAsTyped() const;
+    void findAsTyped(const QString& text);
+    void recall(const QString& text);
     static void call(const std::function<void()>& hook);
 
     BarSearcher& searcher_;
     const LiveSettings& settings_;
     MainDialogHooks hooks_;
     QLineEdit* searchString_;
+    QString typedText_;  // the text last searched as typed
     QLabel* menuButton_;
     QTimer displayTimer_;
     bool titleBarOn_ = false;
     bool syncingPosition_ = false;
+    QMargins frameMargins_;  // the frame as last seen
     int alwaysOnTopValue_ = 0;
     SelectionHistory history_;
 };

@@ -25,8 +25,17 @@ public:
     QLabel& Info() const { return *info_; }
     QLabel& Label1() const { return *label1_; }
     QLineEdit& Current() const { return *current_; }
+    // The area inside the border and below the caption, which holds the controls.
+    QWidget& client() const { return *client_; }
+    bool captionFits() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect captionRect() const;
+
+    QWidget* client_;
     QLabel* info_;
     QLabel* label1_;
     QLineEdit* current_;

@@ -15,6 +15,7 @@
 #include "platform/desktop/NeverMinimized.h"
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/UiFont.h"
+#include "settings/IniSettings.h"
 #include "settings/PropertiesForm.h"
 #include "windows/DialogButton.h"
 #include "windows/DialogFrame.h"
@@ -36,6 +37,12 @@ const QRect kUseExplorer{120, 600, 3000, 255};
 const QRect kBrowseArea{120, 960, 7335, 1335};
 const QRect kLabel3{1920, 1080, 5532, 492};
 const QRect kLabel4{1920, 1680, 5532, 1092};
+const QRect kSkipLabel{120, 630, 2100, 255};
+const QRect kSkipDirectories{2280, 600, 5970, 315};
+const QRect kSkipHint{2280, 975, 5970, 480};
+// The first of the list's check boxes; each further one goes below the one before.
+const QRect kListOption{120, 1620, 5000, 255};
+constexpr int kListOptionStep = 300;
 const QRect kOk{5880, 4215, 1215, 345};
 const QRect kCancel{7200, 4215, 1335, 345};
 
@@ -45,6 +52,9 @@ const QString kLabel3Text = QStringLiteral(
 const QString kLabel4Text = QStringLiteral(
     "SendKeys only worked intermittantly, and wasn't reliable, so I disabled these options.  "
     "If you know some way of doing this properly, let me know.");
+const QString kSkipHintText = QStringLiteral(
+    "Names or patterns, such as node_modules;*.egg-info, and paths, such as c:\\big\\scratch, "
+    "separated by \";\"");
 
 void place(QWidget& widget, const QRect& twips) {
     widget.setGeometry(twipsToPixels(twips.x(), twips.y(), twips.width(), twips.height()));
@@ -131,11 +141,12 @@ PropertiesDialog::PropertiesDialog(PropertiesForm& form, PropertiesDialogService
     tabs_ = new QTabBar(tab);
     tabs_->addTab(QStringLiteral("Confi&guration"));
     tabs_->addTab(QStringLiteral("Fil&e Manager"));
+    tabs_->addTab(QStringLiteral("&Directory List"));
     tabs_->setGeometry(0, 0, tab->width(), tabs_->sizeHint().height());
     auto* panel = new QFrame(tab);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setGeometry(0, tabs_->height() - 1, tab->width(), tab->height() - tabs_->height() + 1);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < tabs_->count(); ++i) {
         auto* page = new QWidget(tab);
         page->setGeometry(0, 0, tab->width(), tab->height());
         pages_.push_back(page);
@@ -143,6 +154,7 @@ PropertiesDialog::PropertiesDialog(PropertiesForm& form, PropertiesDialogService
     tabs_->raise();
     buildConfigurationTab(*pages_[0]);
     buildFileManagerTab(*pages_[1]);
+    buildDirectoryListTab(*pages_[2]);
     connect(tabs_, &QTabBar::currentChanged, this, &PropertiesDialog::showTab);
     showTab(0);
 
@@ -152,12 +164,20 @@ PropertiesDialog::PropertiesDialog(PropertiesForm& form, PropertiesDialogService
     connect(ok, &QPushButton::clicked, this, &PropertiesDialog::okClicked);
     connect(cancel, &QPushButton::clicked, this, &PropertiesDialog::cancelClicked);
 
+    QWidget* listPage = pages_[2];
     std::vector<QWidget*> order{tabs_, dataFile_};
-    for (const auto& [option, box] : checkBoxes_) order.push_back(box);
+    for (const auto& [option, box] : checkBoxes_)
+        if (box->parentWidget() != listPage)
+            order.push_back(box);
     order.insert(order.end(), {available_, findChild<QPushButton*>(QStringLiteral("Select")),
                                findChild<QPushButton*>(QStringLiteral("Deselect")), selected_,
                                findChild<QPushButton*>(QStringLiteral("Refreshbtn")),
-                               customFileManagerPath_, browse_, ok, cancel});
+                               customFileManagerPath_, browse_});
+    // The list's tab top to bottom, as its controls were made.
+    for (QWidget* w : listPage->findChildren<QWidget*>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            order.push_back(w);
+    order.insert(order.end(), {ok, cancel});
     setTabOrder(order);
 
     listen();
@@ -250,6 +270,26 @@ void PropertiesDialog::buildFileManagerTab(QWidget& page) {
     connect(browse_, &QPushButton::clicked, this, &PropertiesDialog::browseClicked);
 }
 
+void PropertiesDialog::buildDirectoryListTab(QWidget& page) {
+    QLabel* skipLabel = label(page, QStringLiteral("Skip directories &named"), kSkipLabel);
+    skipDirectories_ = make<QLineEdit>(page, QStringLiteral("SkipDirectories"), kSkipDirectories);
+    skipDirectories_->setMaxLength(kSkipListLength);
+    skipLabel->setBuddy(skipDirectories_);
+    QLabel* hint = label(page, kSkipHintText, kSkipHint);
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    const std::pair<Option, const char*> listBoxes[] = {
+        {Option::KeepFresh, "&Keep the list fresh"},
+        {Option::SearchAsYouType, "Search as you type"},
+    };
+    QRect where = kListOption;
+    for (const auto& [option, caption] : listBoxes) {
+        addCheckBox(option, QString::fromUtf8(caption), page, where);
+        where.translate(0, kListOptionStep);
+    }
+}
+
 QCheckBox* PropertiesDialog::addCheckBox(Option option, const QString& caption, QWidget& parent,
                                          const QRect& twips) {
     auto* box = make<QCheckBox>(parent, controlName(option), twips);
@@ -277,6 +317,11 @@ void PropertiesDialog::listen() {
             [this](const QString& text) { form_.DataFile.setText(text); });
     connect(customFileManagerPath_, &QLineEdit::textEdited, this,
             [this](const QString& text) { form_.CustomFileManagerPath.setText(text); });
+    // What the walk skips is a logging option, as the drives are.
+    connect(skipDirectories_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        form_.SkipDirectories.setText(text);
+        form_.DrivesChanged = true;
+    });
 }
 
 // Every control shows the form's state.
@@ -288,6 +333,7 @@ void PropertiesDialog::showForm() {
     }
     showText(*dataFile_, form_.DataFile.text());
     showText(*customFileManagerPath_, form_.CustomFileManagerPath.text());
+    showText(*skipDirectories_, form_.SkipDirectories.text());
     const bool custom = form_.CustomFileManagerPath.enabled();
     for (QWidget* w :
          {static_cast<QWidget*>(browseArea_), static_cast<QWidget*>(caption1_),

@@ -56,6 +56,7 @@ protected:
 private:
     void buildConfigurationTab(QWidget& page);
     void buildFileManagerTab(QWidget& page);
+    void buildDirectoryListTab(QWidget& page);
     QCheckBox* addCheckBox(Option option, const QString& caption, QWidget& parent,
                            const QRect& twips);
     void showTab(int index);
@@ -69,6 +70,7 @@ private:
     std::vector<QWidget*> pages_;
     QLineEdit* dataFile_;
     QLineEdit* customFileManagerPath_;
+    QLineEdit* skipDirectories_;
     QListWidget* available_;
     QListWidget* selected_;
     QGroupBox* browseArea_;

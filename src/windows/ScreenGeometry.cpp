@@ -15,15 +15,18 @@ std::int16_t toInt16(double value) {
 void ScreenGeometry::InitScreenMetrics() {
     heightPx_ = toInt16(metrics_.fullScreenHeightPx());
     widthPx_ = toInt16(metrics_.fullScreenWidthPx());
+    topPx_ = toInt16(metrics_.availableGeometry().y());
 }
 
 bool ScreenGeometry::refresh() {
     const std::int16_t height = toInt16(metrics_.fullScreenHeightPx());
     const double width = toInt16(metrics_.fullScreenWidthPx());
-    if (height == heightPx_ && width == widthPx_)
+    const std::int16_t top = toInt16(metrics_.availableGeometry().y());
+    if (height == heightPx_ && width == widthPx_ && top == topPx_)
         return false;
     widthPx_ = width;
     heightPx_ = height;
+    topPx_ = top;
     return true;
 }
 
@@ -36,11 +39,15 @@ std::int16_t ScreenGeometry::ClampLeft(std::int16_t left, double windowWidthPx) 
 std::int16_t ScreenGeometry::ClampTop(std::int16_t top, double windowHeightPx) const {
     if (top > heightPx_ - windowHeightPx)
         return heightPx_;
-    return top < 0 ? std::int16_t(0) : top;
+    return std::max(top, topPx_);
+}
+
+QRect ScreenGeometry::usableArea() const {
+    return metrics_.availableGeometry();
 }
 
 int ScreenGeometry::usableBottom() const {
-    const QRect area = metrics_.availableGeometry();
+    const QRect area = usableArea();
     return area.y() + area.height();
 }
 

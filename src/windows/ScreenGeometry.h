@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 
 namespace zelkor {
@@ -23,8 +24,10 @@ public:
     // ones too, unchanged.
     std::int16_t ClampLeft(std::int16_t left, double windowWidthPx) const;
     // The lower edge of the full-screen client area for a top at which the window does not fit,
-    // 0 for a negative top, else the top unchanged.
+    // the usable area's top for a top above it, else the top unchanged.
     std::int16_t ClampTop(std::int16_t top, double windowHeightPx) const;
+    // The usable area, panels left out.
+    QRect usableArea() const;
     // The bottom edge of the usable area.
     int usableBottom() const;
     int titleBarHeight() const;
@@ -33,6 +36,7 @@ private:
     const ScreenMetrics& metrics_;
     double widthPx_ = 0;
     std::int16_t heightPx_ = 0;
+    std::int16_t topPx_ = 0;
 };
 
 // A pixel value narrowed to 16 bits, saturating.

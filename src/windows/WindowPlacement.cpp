@@ -61,10 +61,25 @@ QPoint WindowPlacement::barPosition() const {
 // The bar's outer size. Until the window manager has framed the bar, a title bar is reckoned
 // at the style's height, so that the bar is not placed with its text box off the screen.
 QSize WindowPlacement::barFrame() const {
+    // Without a title bar there is no frame, also while the window manager takes the old one off.
+    if (!hasTitleBar(bar_))
+        return bar_.size();
     QSize frame = bar_.frameGeometry().size();
     if (hasTitleBar(bar_) && frameExtra(bar_).height() == 0)
         frame.rheight() += screen_.titleBarHeight();
     return frame;
+}
+
+// Without a title bar the frame is the window itself: placed by its own area, so that the margins
+// of a frame the window manager is still taking off do not count.
+void WindowPlacement::placeBar(const QPoint& frameTopLeft) {
+    if (hasTitleBar(bar_)) {
+        bar_.move(frameTopLeft);
+        return;
+    }
+    bar_.setGeometry(QRect(frameTopLeft, bar_.size()));
+    if (bar_.isVisible())
+        moveClientOnServer(bar_, frameTopLeft);
 }
 
 std::int16_t WindowPlacement::ClampLeftOfBar(std::int16_t left) const {
@@ -84,7 +99,28 @@ double WindowPlacement::barWidthPx() const {
 // bar's height of room, less than a bar with a title bar takes.
 void WindowPlacement::moveBar(int left, int top) {
     const int lowest = screen_.usableBottom() - barFrame().height();
-    bar_.move(left, std::max(0, std::min(top, lowest)));
+    placeBar(QPoint(left, std::max(screen_.usableArea().y(), std::min(top, lowest))));
+}
+
+// Moved only as far as needed for the whole frame to lie on the usable screen; the left and
+// upper edges win where the bar is larger than the screen. Where the window manager has framed
+// the bar, its word on the frame counts: Qt's record of a window that was just framed may lag.
+void WindowPlacement::keepBarOnScreen() {
+    const QRect area = screen_.usableArea();
+    const std::optional<QRect> served = frameOnServer(bar_);
+    const bool settled = served && (served->size() != bar_.size()) == hasTitleBar(bar_);
+    if (served && !settled)
+        return;  // the window manager is still at work on the frame
+    const QRect bar = settled ? *served : QRect(barPosition(), barFrame());
+    const QPoint place(
+        std::max(area.x(), std::min(bar.x(), area.x() + area.width() - bar.width())),
+        std::max(area.y(), std::min(bar.y(), area.y() + area.height() - bar.height())));
+    if (place != bar.topLeft()) {
+        placeBar(place);
+        if (settled)
+            moveFrameOnServer(bar_, place);
+    }
+    results_.Invalidate();
 }
 
 double WindowPlacement::resultsWidthPx() const {
@@ -142,7 +178,7 @@ void WindowPlacement::RememberWindowPos() {
         place.setY(0);
     else if (place.y() > form.PosHeight.maximum())
         place.setY(form.PosHeight.maximum());
-    bar_.move(place);
+    placeBar(place);
 
     settings_.writeIni([&] {
         settings_.ini.WriteIniString(QStringLiteral("FindBoxWidth"),

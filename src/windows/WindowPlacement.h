@@ -46,6 +46,10 @@ public:
     // Directly above the bar, left edges in line; below the bar when above would overlap it.
     QPoint resultsTopLeft(const QSize& resultsFrame) const override;
 
+    // After the bar's frame changed (a title bar came or went): the bar at the place it had,
+    // moved only as far as its frame needs to stay on the usable screen, and the results window
+    // against it.
+    void keepBarOnScreen();
     // The bar's timer: when the usable screen size has changed, the bar is clamped into it and
     // the results window follows.
     void DisplayTimerTick();
@@ -55,6 +59,7 @@ public:
 private:
     QPoint barPosition() const;
     QSize barFrame() const;
+    void placeBar(const QPoint& frameTopLeft);
 
     ScreenGeometry& screen_;
     QWidget& bar_;

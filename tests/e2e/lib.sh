@@ -72,12 +72,14 @@ visible_window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head
 window_count_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l; }
 has_windows() { (($(window_count_of "$1") >= $2)); }
 
-# Its own program folder, runtime folder, and data and cache folders for whatever else writes.
+# Its own program folder (the settings), data folder (the default data file), runtime, cache
+# and state folders.
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
-mkdir -p "$XDG_CONFIG_HOME/zelkor" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_STATE_HOME="$work/state"
+mkdir -p "$XDG_CONFIG_HOME/zelkor" "$XDG_DATA_HOME/zelkor" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
 program_folder="$XDG_CONFIG_HOME/zelkor"
+data_folder="$XDG_DATA_HOME/zelkor"
 
 # Drive c is "/": a native path /x/y is c:\x\y in the data file.
 drive_path() { printf 'c:%s' "${1//\//\\}"; }
@@ -179,7 +181,7 @@ stands_on_bar() {
 # write_data_file DIR...: the native directories as the program's data file, in that order.
 write_data_file() {
     local dir
-    for dir in "$@"; do printf '"%s"\r\n' "$(drive_path "$dir")"; done >"$program_folder/dir.dat"
+    for dir in "$@"; do printf '"%s"\r\n' "$(drive_path "$dir")"; done >"$data_folder/dir.dat"
 }
 
 # write_settings KEY=VALUE...: section [Config] of the settings file.
@@ -261,4 +263,62 @@ search() {
     xdotool key Return
     wait_for 15 focus_moved_on || fail "no results for '$1'"
     results=$(xdotool getwindowfocus)
+}
+
+# frame_of WINDOW: sets FX, FY, FW and FH to the window's outer place and size, frame included.
+frame_of() {
+    local X Y WIDTH HEIGHT left right top bottom
+    geometry_of "$1"
+    read -r left right top bottom <<<"$(frame_extents "$1")"
+    FX=$((X - left)) FY=$((Y - top)) FW=$((WIDTH + left + right)) FH=$((HEIGHT + top + bottom))
+}
+# frame_within WINDOW LEFT TOP RIGHT BOTTOM: the whole window, frame included, lies in that area.
+frame_within() {
+    local FX FY FW FH
+    frame_of "$1"
+    ((FX >= $2 && FY >= $3 && FX + FW <= $4 && FY + FH <= $5))
+}
+# overlaps WINDOW WINDOW: the two frames share some pixel.
+overlaps() {
+    local FX FY FW FH ax ay aw ah
+    frame_of "$1"
+    ax=$FX ay=$FY aw=$FW ah=$FH
+    frame_of "$2"
+    ((ax < FX + FW && FX < ax + aw && ay < FY + FH && FY < ay + ah))
+}
+
+# shot NAME: a screenshot of the whole display into $E2E_SCREENSHOTS, when that is set.
+shot() {
+    [ -n "${E2E_SCREENSHOTS:-}" ] || return 0
+    mkdir -p "$E2E_SCREENSHOTS"
+    import -window root "$E2E_SCREENSHOTS/$1.png"
+}
+
+# reserve_edge EDGE SIZE: a panel window that reserves SIZE pixels along the screen's top or
+# bottom edge (a strut, as desktop panels set it); waits until the window manager has taken the
+# area out of the work area.
+reserve_edge() {
+    local edge=$1 size=$2 width height strut
+    width=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1]}')
+    height=$(xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[2]}')
+    local y=0
+    [ "$edge" = bottom ] && y=$((height - size))
+    xmessage -name zelkor-panel -geometry "${width}x$size+0+$y" panel >/dev/null 2>&1 &
+    track $!
+    panel_mapped() { xdotool search --onlyvisible --classname '^zelkor-panel$'; }
+    wait_for 15 panel_mapped || fail "the panel window did not appear"
+    panel=$(panel_mapped | head -1)
+    case $edge in
+    top) strut="0, 0, $size, 0, 0, 0, 0, 0, 0, $((width - 1)), 0, 0" ;;
+    bottom) strut="0, 0, 0, $size, 0, 0, 0, 0, 0, 0, 0, $((width - 1))" ;;
+    *) fail "reserve_edge: no edge $edge" ;;
+    esac
+    xprop -id "$panel" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL "$strut"
+    local area
+    case $edge in
+    top) area="0, $size, $width, $((height - size))" ;;
+    bottom) area="0, 0, $width, $((height - size))" ;;
+    esac
+    work_area_is() { xprop -root _NET_WORKAREA | grep -q "= $area"; }
+    wait_for 15 work_area_is || fail "the work area is $(xprop -root _NET_WORKAREA), not $area"
 }

@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 tree="$work/tree"
 mkdir -p "$tree/music" "$tree/docs/zebrafish"
 printf '"%s"\r\n%s' "$(drive_path "$tree/music")" "$(drive_path "$tree/docs/zebrafish")" \
-    >"$program_folder/dir.dat"
+    >"$data_folder/dir.dat"
 
 printf '[Config]\r\nUseExplorer=False\r\nCustomFileManagerPath=%s\r\nDrives=c\r\n' \
     "$file_manager" >"$program_folder/Zelkor!.ini"

@@ -35,7 +35,7 @@ xdotool key shift+Tab Return
 wait_for 15 has_window_named "Update Data File\\?" || fail "no question about the update"
 focus_on "$(window_named "Update Data File\\?")"
 xdotool key Return
-wait_for 30 grep -q 'd:\\projects\\zebrafish' "$program_folder/dir.dat" ||
+wait_for 30 grep -q 'd:\\projects\\zebrafish' "$data_folder/dir.dat" ||
     fail "the rebuild did not log drive d"
 wait_for 15 grep -q '^Drives=d' "$program_folder/Zelkor!.ini" || fail "the selection was not saved"
 

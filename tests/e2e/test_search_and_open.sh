@@ -14,7 +14,7 @@ mkdir -p "$tree/music/Zebrafinch" "$tree/docs/zebrafish" "$tree/docs/plain"
 for dir in "$tree/music" "$tree/music/Zebrafinch" "$tree/docs" "$tree/docs/plain" \
     "$tree/docs/zebrafish"; do
     printf '"%s"\r\n' "$(drive_path "$dir")"
-done >"$program_folder/dir.dat"
+done >"$data_folder/dir.dat"
 
 # The custom file manager records its arguments.
 opened="$work/opened"

@@ -11,7 +11,7 @@ tree="$work/tree"
 mkdir -p "$tree/zebra/inner" "$tree/other/zebrafinch"
 for dir in "$tree/zebra" "$tree/zebra/inner" "$tree/other" "$tree/other/zebrafinch"; do
     printf '"%s"\r\n' "$(drive_path "$dir")"
-done >"$program_folder/dir.dat"
+done >"$data_folder/dir.dat"
 
 opened="$work/opened"
 manager="$work/my manager.sh"

@@ -15,7 +15,7 @@ source "$(dirname "$0")/lib.sh"
 command -v gtk-sni-tray-standalone >/dev/null ||
     fail "gtk-sni-tray-standalone is not installed (scripts/setup.sh installs it)"
 
-printf '"%s"\r\n' "$(drive_path /usr)" >"$program_folder/dir.dat"
+printf '"%s"\r\n' "$(drive_path /usr)" >"$data_folder/dir.dat"
 printf '[Config]\r\nDrives=c\r\nSystemTray=True\r\n' >"$program_folder/Zelkor!.ini"
 
 start_display 1280x800

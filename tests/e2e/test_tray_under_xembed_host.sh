@@ -10,7 +10,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 command -v trayer >/dev/null || fail "trayer is not installed (scripts/setup.sh installs it)"
 
-printf '"%s"\r\n' "$(drive_path /usr)" >"$program_folder/dir.dat"
+printf '"%s"\r\n' "$(drive_path /usr)" >"$data_folder/dir.dat"
 printf '[Config]\r\nDrives=c\r\nSystemTray=True\r\n' >"$program_folder/Zelkor!.ini"
 # No StatusNotifierItem host on a session bus: the icon goes to the XEmbed tray.
 unset DBUS_SESSION_BUS_ADDRESS

@@ -12,7 +12,7 @@ tree="$work/tree"
 mkdir -p "$tree/docs/zebrafish" "$tree/docs/zebra crossing"
 for dir in "$tree/docs" "$tree/docs/zebrafish" "$tree/docs/zebra crossing"; do
     printf '"%s"\r\n' "$(drive_path "$dir")"
-done >"$program_folder/dir.dat"
+done >"$data_folder/dir.dat"
 
 opened="$work/opened"
 manager="$work/manager.sh"

@@ -6,7 +6,7 @@ set -euo pipefail
 : "${ZELKOR:?path of the zelkor binary}"
 source "$(dirname "$0")/lib.sh"
 
-printf '"%s"\r\n' "$(drive_path /usr)" >"$program_folder/dir.dat"
+printf '"%s"\r\n' "$(drive_path /usr)" >"$data_folder/dir.dat"
 printf '[Config]\r\nDrives=c\r\nSystemTray=True\r\n' >"$program_folder/Zelkor!.ini"
 unset DBUS_SESSION_BUS_ADDRESS
 

@@ -12,6 +12,8 @@ namespace zelkor::test {
 class FakeSearchWindows : public SearchWindows {
 public:
     void showResults() override { calls << QStringLiteral("showResults"); }
+    void showTypedResults() override { calls << QStringLiteral("showTypedResults"); }
+    void hideResults() override { calls << QStringLiteral("hideResults"); }
     void focusSearchString() override { calls << QStringLiteral("focusSearchString"); }
     void showSearchBar() override { calls << QStringLiteral("showSearchBar"); }
     void showPropertiesModal() override { calls << QStringLiteral("showPropertiesModal"); }

@@ -9,6 +9,9 @@ class NoSearch : public BarSearcher {
 public:
     void Find(const QString&, int) override {}
     void UpdateDriveString() override {}
+    void FindAsTyped(const QString&) override {}
+    void dropTypedSearch() override {}
+    void FindTyped(const QString&) override {}
 };
 
 }  // namespace zelkor::test

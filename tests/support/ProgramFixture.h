@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "FakeChannel.h"
 #include "FakeDrives.h"
@@ -33,17 +36,42 @@ public:
     bool free = true;
 };
 
-// A fresh program over fake services, with its own program folder.
+// A fresh program over fake services, with its own program folder and the data, cache and
+// state folders beside it.
 struct Program {
     Program() {
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        for (const char* name : kFolderVariables) {
+            before.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                             : std::nullopt);
+            qputenv(name, QFile::encodeName(home.filePath(QString::fromLatin1(name))));
+        }
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
         QDir().mkpath(folder());
     }
-    ~Program() { qunsetenv("XDG_CONFIG_HOME"); }
+    ~Program() {
+        for (std::size_t i = 0; i < std::size(kFolderVariables); ++i) {
+            if (before[i])
+                qputenv(kFolderVariables[i], *before[i]);
+            else
+                qunsetenv(kFolderVariables[i]);
+        }
+    }
 
+    // The program folder, of the settings.
     QString folder() const { return home.path() + QStringLiteral("/zelkor"); }
     void write(const QString& name, const QByteArray& bytes) {
-        QFile file(folder() + u'/' + name);
+        writeFile(folder() + u'/' + name, bytes);
+    }
+    // The default data file.
+    QString dataFile() const {
+        return home.filePath(QStringLiteral("XDG_DATA_HOME/zelkor/dir.dat"));
+    }
+    void writeData(const QByteArray& bytes) {
+        QVERIFY(QDir().mkpath(QFileInfo(dataFile()).path()));
+        writeFile(dataFile(), bytes);
+    }
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
@@ -76,6 +104,9 @@ struct Program {
         QTest::keyClick(&bar().SearchString(), Qt::Key_Return);
     }
 
+    static constexpr const char* kFolderVariables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                                       "XDG_CACHE_HOME", "XDG_STATE_HOME"};
+    std::vector<std::optional<QByteArray>> before;
     QTemporaryDir home;
     FakeDrives drives;
     ScriptedMessages messages;

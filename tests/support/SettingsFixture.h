@@ -58,7 +58,8 @@ struct SettingsFixture {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     IniSettings settings() {
-        return {ini, form, windows, messages, process, QStringLiteral("/home/Me/.config/zelkor")};
+        return {ini,      form,    windows,
+                messages, process, QStringLiteral("/home/Me/.local/share/zelkor/dir.dat")};
     }
     void load() { LoadIni(settings()); }
 

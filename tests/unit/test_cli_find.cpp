@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "database/RankCache.h"
+
 namespace {
 
 const QByteArray kDataFile =
@@ -16,6 +18,7 @@ const QByteArray kDataFile =
     "\"c:\\Twin\"\r\n"
     "\"d:\\win\"\r\n"  // drive d is mapped to a folder that is absent
     "\"c:\\a,b\"\r\n"
+    "\"c:\\-h\"\r\n"
     "\"c:\\übersicht\\x\"\r\n"
     "\"c:\\Data\\ÜBERSICHT\"";  // no line end after the last line
 
@@ -30,6 +33,7 @@ protected:
     }
     QString folder() const { return dir.path() + "/config/zelkor"; }
     QString data() const { return dir.path() + "/list.dat"; }
+    QString cacheHome() const { return dir.path() + "/cache"; }
     static void write(const QString& path, const QByteArray& bytes) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -40,10 +44,14 @@ protected:
         int exitCode;
         QByteArray out, err;
     };
-    Run run(const QStringList& arguments) {
+    Run run(const QStringList& arguments, const QString& standardOutput = {}) {
         QProcess process;
+        if (!standardOutput.isEmpty())
+            process.setStandardOutputFile(standardOutput);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        env.insert("XDG_DATA_HOME", dir.path() + "/data");
+        env.insert("XDG_CACHE_HOME", cacheHome());
         process.setProcessEnvironment(env);
         process.start(ZELKOR_BINARY_DIR "/src/zelkor-find", arguments);
         EXPECT_TRUE(process.waitForFinished(30000));
@@ -130,6 +138,56 @@ TEST_F(CliFindTest, UsageErrorsAndAMissingDataFileExitWithTwo) {
     EXPECT_TRUE(help.out.startsWith("Usage: zelkor-find")) << help.out.constData();
 }
 
+// Every argument that begins with "-" is an option, so that a mistyped one is never searched
+// for; "--" lets a term begin with "-".
+TEST_F(CliFindTest, DashesAreOptionsUntilDoubleDash) {
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        QByteArray out, err;
+    } cases[] = {
+        {{"-h"}, 0, "Usage: zelkor-find", ""},
+        {{"--version"}, 0, "zelkor-find " ZELKOR_VERSION "\n", ""},
+        {{"--data", "LIST", "-x"}, 2, "", "zelkor-find: unknown option -x\n"},
+        {{"--data", "LIST", "--", "-h"}, 0, "c:\\-h\n", ""},
+        {{"--data", "LIST", "--", "--strict"}, 1, "", "Not found\n"},
+        {{"--data", "LIST", "-"}, 0, "c:\\-h\n", ""},
+    };
+    for (const Case& c : cases) {
+        QStringList arguments = c.arguments;
+        arguments.replaceInStrings("LIST", data());
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        Run r = run(arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE(r.out.startsWith(c.out)) << r.out.constData();
+        EXPECT_TRUE(r.err.startsWith(c.err)) << r.err.constData();
+    }
+}
+
+TEST_F(CliFindTest, AWriteErrorIsReportedWithItsCause) {
+    for (const QStringList& arguments : {QStringList{"--data", data(), "win"}, {"--help"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        Run r = run(arguments, "/dev/full");
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, "zelkor-find: write error: No space left on device\n");
+    }
+}
+
+// A shell hands over bytes, and a Latin-1 name is found by the same bytes.
+TEST_F(CliFindTest, ATermThatIsNoUtf8MatchesTheSameBytes) {
+    write(data(), "\"c:\\Caf\xe9\"\r\n\"c:\\caf\xc3\xa9\"\r\n\"c:\\cafe\"\r\n");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    process.setProcessEnvironment(env);
+    process.start("/bin/sh", {"-c", "exec \"$0\" --data \"$1\" \"$(printf 'CAF\\351')\"",
+                              ZELKOR_BINARY_DIR "/src/zelkor-find", data()});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.readAllStandardError(), "");
+    EXPECT_EQ(process.readAllStandardOutput(), "c:\\Caf\xe9\n");
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
 TEST_F(CliFindTest, FindsTheDataFileThroughTheSettingsFile) {
     write(folder() + "/dir.dat", "\"c:\\default\"\r\n");
     EXPECT_EQ(run({"default"}).out, "c:\\default\n");
@@ -173,7 +231,9 @@ TEST_F(CliFindTest, ManyResultsKeepTheirOrderWhateverTheRankCache) {
         for (const auto& key : keys) out += names[key.second] + '\n';
         return out;
     };
-    const QString cache = data() + ".ranks";
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome()));
+    const QString cache = zelkor::rankCacheName(data());
+    qunsetenv("XDG_CACHE_HOME");
     auto check = [&](const QList<QByteArray>& names, bool cached) {
         Run r = run({"--data", data(), "d"});
         EXPECT_EQ(r.exitCode, 0);

@@ -88,9 +88,18 @@ TEST(CrashSafety, ARebuildKilledAtAnyMomentLeavesTheOldOrTheNewDataFile) {
     ASSERT_TRUE(QDir().mkpath(home.filePath("data")));
     const QByteArray dataPath = QFile::encodeName(data);
     const QByteArray configPath = QFile::encodeName(config);
+    const QByteArray cachePath = QFile::encodeName(home.filePath("cache"));
+    // A killed rebuild may leave the temporary file of the data file or of its ranks cache. The
+    // lock beside the data file stays by design: the system lets it go with its holder.
+    QStringList cache;  // what a whole rebuild leaves there
+    auto leftOvers = [&] {
+        return leftOver(home.filePath("data"), {"dir.dat", "dir.dat.lock"}) +
+               leftOver(home.filePath("cache/zelkor"), cache);
+    };
 
     auto rebuild = [&] {
         setenv("XDG_CONFIG_HOME", configPath.constData(), 1);
+        setenv("XDG_CACHE_HOME", cachePath.constData(), 1);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
@@ -103,8 +112,8 @@ TEST(CrashSafety, ARebuildKilledAtAnyMomentLeavesTheOldOrTheNewDataFile) {
     const auto whole = timed([&] { ASSERT_TRUE(endsBefore(std::chrono::seconds(60), rebuild)); });
     const QByteArray fresh = contents(data);
     ASSERT_EQ(fresh.count('\n'), 1 + 1000 + 1 + 10000);
-    const QStringList own = {"dir.dat", "dir.dat.ranks"};
-    ASSERT_EQ(leftOver(home.filePath("data"), own), QStringList());
+    cache = QDir(home.filePath("cache/zelkor")).entryList(QDir::Files);
+    ASSERT_EQ(leftOvers(), QStringList());
 
     std::mt19937 random(20261222);
     std::uniform_int_distribution<long> moment(0, whole.count() * 6 / 5);
@@ -117,11 +126,11 @@ TEST(CrashSafety, ARebuildKilledAtAnyMomentLeavesTheOldOrTheNewDataFile) {
         ASSERT_TRUE(now == old || now == fresh)
             << "attempt " << attempt << ": " << now.size() << " bytes";
         (now == old ? oldSeen : newSeen)++;
-        EXPECT_LE(leftOver(home.filePath("data"), own).size(), 1) << "attempt " << attempt;
+        EXPECT_LE(leftOvers().size(), 1) << "attempt " << attempt;
     }
     ASSERT_TRUE(endsBefore(std::chrono::seconds(60), rebuild));
     EXPECT_EQ(contents(data), fresh);
-    EXPECT_EQ(leftOver(home.filePath("data"), own), QStringList());
+    EXPECT_EQ(leftOvers(), QStringList());
     RecordProperty("kills", killed);
     RecordProperty("old_seen", oldSeen);
     RecordProperty("new_seen", newSeen);

@@ -95,8 +95,9 @@ TEST_P(FullDisk, ARebuildSaysWhyAndKeepsTheDataFile) {
     EXPECT_NE(output.find(data.toStdString()), std::string::npos) << output;
     EXPECT_NE(output.find(c.reason), std::string::npos) << output;
     EXPECT_EQ(contents(data), old);
-    const QStringList expected =
-        c.readOnly ? QStringList{"dir.dat"} : QStringList{"dir.dat", "filler"};
+    // A read-only folder takes no lock file either; a full one still takes the empty one.
+    const QStringList expected = c.readOnly ? QStringList{"dir.dat"}
+                                            : QStringList{"dir.dat", "dir.dat.lock", "filler"};
     EXPECT_EQ(prepared.names(), expected);
 }
 

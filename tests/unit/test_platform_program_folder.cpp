@@ -29,6 +29,30 @@ TEST(ProgramFolder, IsCreatedUnderTheConfigFolder) {
     qunsetenv("XDG_CONFIG_HOME");
 }
 
+TEST(ProgramFolder, EachKindOfFileHasItsXdgFolder) {
+    QTemporaryDir home, xdg;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    struct Case {
+        const char* variable;
+        QString (*folder)();
+        QString underHome;
+    } cases[] = {
+        {"XDG_DATA_HOME", zelkor::dataFolder, "/.local/share/zelkor"},
+        {"XDG_CACHE_HOME", zelkor::cacheFolder, "/.cache/zelkor"},
+        {"XDG_STATE_HOME", zelkor::stateFolder, "/.local/state/zelkor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        qputenv(c.variable, QFile::encodeName(xdg.path()));
+        EXPECT_EQ(c.folder(), xdg.path() + "/zelkor");
+        qputenv(c.variable, "relative");
+        EXPECT_EQ(c.folder(), home.path() + c.underHome);
+        qunsetenv(c.variable);
+        EXPECT_EQ(c.folder(), home.path() + c.underHome);
+        EXPECT_TRUE(QDir(home.path() + c.underHome).exists());
+    }
+}
+
 TEST(AppVersion, IsTheProgramsVersion) {
     EXPECT_EQ(zelkor::appVersion(), "2.5.22");
 }

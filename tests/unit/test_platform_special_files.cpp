@@ -58,6 +58,14 @@ struct SpecialFiles : ::testing::Test, SearcherWithFakes {
     QTemporaryDir dir;
     const QString fifo = dir.filePath("fifo");
     Fifo made{fifo};
+
+    // The ranks cache of dir/data, in a cache folder of the test's own, made a link to the FIFO.
+    bool rankCacheIsTheFifo() {
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath("cache")));
+        const QString cache = rankCacheName(dir.filePath("data"));
+        return QDir().mkpath(QFileInfo(cache).path()) && QFile::link(fifo, cache);
+    }
+    ~SpecialFiles() override { qunsetenv("XDG_CACHE_HOME"); }
 };
 
 TEST_F(SpecialFiles, ReadingOneIsRefusedAtOnce) {
@@ -68,7 +76,7 @@ TEST_F(SpecialFiles, ReadingOneIsRefusedAtOnce) {
         EXPECT_EQ(mapDataFile(name, list), QStringLiteral("not a regular file"));
         EXPECT_EQ(readProfileString("Config", "DataFile", "default", name), "default");
     }
-    ASSERT_TRUE(QFile::link(fifo, dir.filePath("data.ranks")));
+    ASSERT_TRUE(rankCacheIsTheFifo());
     EXPECT_FALSE(readRankCache(dir.filePath("data"), {}, 0));
 }
 
@@ -77,7 +85,7 @@ TEST_F(SpecialFiles, NoneIsReplaced) {
     QString error;
     EXPECT_FALSE(writeProfileString("Config", "DataFile", "x", fifo, &error));
     EXPECT_TRUE(error.contains(fifo)) << error.toStdString();
-    ASSERT_TRUE(QFile::link(fifo, dir.filePath("data.ranks")));
+    ASSERT_TRUE(rankCacheIsTheFifo());
     EXPECT_TRUE(writeRankCache(dir.filePath("data"), {}, {}));
     EXPECT_TRUE(isFifo(fifo));
 }

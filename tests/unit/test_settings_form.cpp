@@ -10,7 +10,8 @@ namespace {
 TEST(PropertiesForm, StartsFromItsInitialStatesWithTheEnabledStatesTheyGive) {
     test::RecordingReactions reactions;
     PropertiesForm form(reactions);
-    for (Option on : {Option::StrictMatch, Option::ClearAfterLaunch, Option::UseExplorer})
+    for (Option on :
+         {Option::StrictMatch, Option::ClearAfterLaunch, Option::UseExplorer, Option::KeepFresh})
         EXPECT_TRUE(form.isOn(on)) << controlName(on).toStdString();
     for (Option off :
          {Option::HideOnOpen, Option::AbsoluteMatch, Option::FileManager, Option::AlwaysOnTop,

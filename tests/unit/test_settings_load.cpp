@@ -16,12 +16,16 @@ TEST_F(LoadIniTest, WithoutASettingsFileEveryDefaultApplies) {
     load();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_FALSE(process.ended());
-    EXPECT_EQ(form.DataFile.text(), "/home/Me/.config/zelkor/dir.dat");  // keeps its case
+    EXPECT_EQ(form.DataFile.text(), "/home/Me/.local/share/zelkor/dir.dat");  // keeps its case
     EXPECT_EQ(form.CustomFileManagerPath.text(), "");
-    for (Option on : {Option::SystemTray, Option::UseExplorer}) EXPECT_TRUE(form.isOn(on));
-    for (Option off : {Option::HideOnOpen, Option::StrictMatch, Option::AbsoluteMatch,
-                       Option::FileManager, Option::ClearAfterLaunch, Option::AlwaysOnTop,
-                       Option::TitleBar, Option::OpenAsRoot, Option::OptionString})
+    EXPECT_EQ(form.SkipDirectories.text(), "");
+    EXPECT_EQ(form.WatchLimit.text(), "");
+    for (Option on : {Option::SystemTray, Option::UseExplorer, Option::KeepFresh})
+        EXPECT_TRUE(form.isOn(on));
+    for (Option off :
+         {Option::HideOnOpen, Option::StrictMatch, Option::AbsoluteMatch, Option::FileManager,
+          Option::ClearAfterLaunch, Option::AlwaysOnTop, Option::TitleBar, Option::OpenAsRoot,
+          Option::OptionString, Option::SearchAsYouType})
         EXPECT_FALSE(form.isOn(off)) << controlName(off).toStdString();
     EXPECT_FALSE(form.checkBox(Option::AbsoluteMatch).enabled());
     // Exactly the boxes whose state changed reacted: Strict Match and System Tray.
@@ -107,6 +111,17 @@ TEST_F(LoadIniTest, AnEmptyDataFileStaysEmpty) {
     EXPECT_EQ(form.DataFile.text(), "");
 }
 
+// The watch budget is read but has no box in the dialog: a save leaves the user's line alone.
+TEST_F(LoadIniTest, TheWatchLimitIsReadAndNeverWritten) {
+    put("[Config]\nWatchLimit=50\nKeepFresh=no\n");
+    load();
+    EXPECT_EQ(form.watchLimit(), "50");
+    EXPECT_FALSE(form.isOn(Option::KeepFresh));
+    ASSERT_TRUE(WriteIni(settings()));
+    EXPECT_EQ(contents().count("WatchLimit"), 1);
+    EXPECT_TRUE(contents().startsWith("[Config]\nWatchLimit=50\nKeepFresh=False\n"));
+}
+
 TEST_F(LoadIniTest, TheBarsBoxesReactInLoadOrderWithOptionStringLast) {
     put("[Config]\nOptionString=True\nTitleBar=True\nAlwaysOnTop=True\nStrictMatch=True\n"
         "SystemTray=False\n");
@@ -117,11 +132,15 @@ TEST_F(LoadIniTest, TheBarsBoxesReactInLoadOrderWithOptionStringLast) {
 TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
     form.DataFile.setText("/home/me/Dirs.dat");
     form.CustomFileManagerPath.setText("/opt/fm --new");
+    // Longer than the 127 characters other texts keep, in its own case.
+    const QString skip = "Node_Modules; *.egg-info ;c:\\big\\scratch;" + QString(200, 'x');
+    form.SkipDirectories.setText(skip);
     for (Option option :
          {Option::HideOnOpen, Option::AbsoluteMatch, Option::FileManager, Option::AlwaysOnTop,
-          Option::TitleBar, Option::OpenAsRoot, Option::OptionString})
+          Option::TitleBar, Option::OpenAsRoot, Option::OptionString, Option::SearchAsYouType})
         form.checkBox(option).setState(CheckState::Checked);
     form.checkBox(Option::UseExplorer).setState(CheckState::Cleared);
+    form.checkBox(Option::KeepFresh).setState(CheckState::Cleared);
     form.checkBox(Option::ClearAfterLaunch).setState(CheckState::Cleared);
     form.DrivesListSel.setEntries({"c: [/]", "e: [/media/USB]"});
     form.PosLeft.setValue(33);
@@ -131,10 +150,12 @@ TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
               "[Config]\n"
               "datafile=/home/me/Dirs.dat\n"
               "CustomFileManagerPath=/opt/fm --new\n"
-              "StrictMatch=True\nFileManager=True\nAlwaysOnTop=True\nTitleBar=True\n"
-              "SystemTray=False\nOpenAsRoot=True\nUseExplorer=False\nClearAfterLaunch=False\n"
-              "HideOnOpen=True\nOptionString=True\nAbsoluteMatch=True\n"
-              "Drives=c,e\nPosX=33\nPosY=44\n");
+              "SkipDirectories=" +
+                  skip.toUtf8() +
+                  "\nStrictMatch=True\nFileManager=True\nAlwaysOnTop=True\nTitleBar=True\n"
+                  "SystemTray=False\nOpenAsRoot=True\nUseExplorer=False\nClearAfterLaunch=False\n"
+                  "HideOnOpen=True\nOptionString=True\nAbsoluteMatch=True\nKeepFresh=False\n"
+                  "SearchAsYouType=True\nDrives=c,e\nPosX=33\nPosY=44\n");
 
     test::SettingsFixture again;
     again.ini.FileName(path());
@@ -142,6 +163,7 @@ TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
     EXPECT_TRUE(again.messages.shown.empty());
     EXPECT_EQ(again.form.DataFile.text(), "/home/me/Dirs.dat");
     EXPECT_EQ(again.form.CustomFileManagerPath.text(), "/opt/fm --new");
+    EXPECT_EQ(again.form.SkipDirectories.text(), skip);
     for (int i = 0; i < kOptionCount; ++i)
         EXPECT_EQ(again.form.state(Option(i)), form.state(Option(i)))
             << controlName(Option(i)).toStdString();
@@ -192,11 +214,12 @@ TEST_F(LoadIniTest, HostileSettingsFilesLoadWithoutHarm) {
 TEST_F(LoadIniTest, HostileSettingsFilesLoadOrEndWithTheLoadIniError) {
     const QByteArray huge(10000, 'v');
     QByteArray everyKey = "[Config]\n";
-    for (const char* key :
-         {"DataFile", "CustomFileManagerPath", "HideOnOpen", "StrictMatch", "AbsoluteMatch",
-          "FileManager", "ClearAfterLaunch", "AlwaysOnTop", "TitleBar", "SystemTray", "OpenAsRoot",
-          "UseExplorer", "OptionString", "Drives", "PosX", "PosY", "FindBoxWidth", "FindBoxHeight"})
-        everyKey += QByteArray(key) + "=" + huge + "\n";
+    const QByteArray keys =
+        "DataFile CustomFileManagerPath HideOnOpen StrictMatch AbsoluteMatch FileManager "
+        "ClearAfterLaunch AlwaysOnTop TitleBar SystemTray OpenAsRoot UseExplorer OptionString "
+        "KeepFresh SearchAsYouType SkipDirectories WatchLimit Drives PosX PosY FindBoxWidth "
+        "FindBoxHeight";
+    for (const QByteArray& key : keys.split(' ')) everyKey += key + "=" + huge + "\n";
     QByteArray everyKeyButPlaces = everyKey;
     everyKeyButPlaces.truncate(everyKey.indexOf("PosX="));
     const struct {

@@ -228,7 +228,8 @@ TEST(HostileTrees, ADirectoryVanishesOrBecomesALinkDuringTheWalk) {
         const std::string target = tree.at("outside");
         while (!stop.load()) {
             rename(victim.c_str(), parked.c_str());
-            symlink(target.c_str(), victim.c_str());
+            // The race is the point: a step that loses it simply fails.
+            (void)!symlink(target.c_str(), victim.c_str());
             unlink(victim.c_str());
             rename(parked.c_str(), victim.c_str());
         }

@@ -82,6 +82,8 @@ private slots:
         QStringList expected = {"Zelkor!.ini", "dir.dat"};
         if (!readOnly)
             expected << "filler";
+        if (!readOnly && rebuild)
+            expected << "dir.dat.lock";  // empty, it takes no room
         QStringList names = QDir(small.path()).entryList(QDir::Files | QDir::Hidden);
         names.removeAll("drives.ini");
         names.sort();

@@ -122,7 +122,7 @@ void HotKeysTest::eachKeyInEachState() {
 // as in every window.
 void HotKeysTest::keysPressedInTheHelpWindowAreHotKeys() {
     Program p;
-    p.write("dir.dat", "\"c:\\zebra\"\r\n");
+    p.writeData("\"c:\\zebra\"\r\n");
     p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
     p.start();
     QTest::keyClick(&p.bar().SearchString(), Qt::Key_F1);
@@ -143,7 +143,7 @@ void HotKeysTest::keysPressedInTheHelpWindowAreHotKeys() {
 // clears the search text.
 void HotKeysTest::escInTheResultsListActsTwice() {
     Program p;
-    p.write("dir.dat", "\"c:\\zebra\"\r\n\"c:\\zebra\\fish\"\r\n");
+    p.writeData("\"c:\\zebra\"\r\n\"c:\\zebra\\fish\"\r\n");
     p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\nSystemTray=False\r\n");
     p.start();
     QVERIFY(QTest::qWaitForWindowActive(&p.bar()));

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/Twips.h"
 #include "MemorySettings.h"
+#include "platform/desktop/Twips.h"
 #include "windows/MainDialog.h"
 
 using namespace zelkor;
@@ -16,9 +16,15 @@ class RecordingSearcher : public BarSearcher {
 public:
     void Find(const QString& s, int mode) override { finds.emplace_back(s, mode); }
     void UpdateDriveString() override { ++driveUpdates; }
+    void FindAsTyped(const QString& s) override { typed << s; }
+    void dropTypedSearch() override { ++typedDrops; }
+    void FindTyped(const QString& s) override { typedEnters << s; }
 
     std::vector<std::pair<QString, int>> finds;
     int driveUpdates = 0;
+    QStringList typed;
+    int typedDrops = 0;
+    QStringList typedEnters;
 };
 
 using Key = std::pair<int, int>;  // virtual-key code, modifier mask
@@ -72,6 +78,7 @@ private slots:
     void enterAddsToHistoryAndSearches();
     void enterWithEmptyTextAddsAnEmptyEntry();
     void upAndDownRecallEarlierStrings();
+    void searchAsYouTypeFollowsEveryEdit();
     void keysReachTheHotKeyHook_data();
     void keysReachTheHotKeyHook();
     void typedTextStillReachesTheTextBox();
@@ -80,6 +87,7 @@ private slots:
     void doubleClickOnTheBarShowsProperties();
     void repaintPlacesTheResults();
     void activationPutsTheFocusIntoTheText();
+    void aLateActivationLeavesAHiddenBarHidden();
     void ontopFollowsTheSettingInPlace();
 };
 
@@ -122,6 +130,32 @@ void MainBarTest::enterWithEmptyTextAddsAnEmptyEntry() {
     f.key(Qt::Key_Return);
     QCOMPARE(f.searcher.finds, (std::vector<std::pair<QString, int>>{{QString(), 0}}));
     QCOMPARE(f.bar.History().Entries(), std::vector<QString>{QString()});
+}
+
+// With the option on, each edit searches, a text set otherwise drops the search under way, a
+// recalled string is searched as typed, and Enter goes to the typed results; off, none of it.
+void MainBarTest::searchAsYouTypeFollowsEveryEdit() {
+    BarFixture f;
+    f.type("ab");
+    f.bar.setSearchText("x");
+    QVERIFY(f.searcher.typed.isEmpty());
+    QCOMPARE(f.searcher.typedDrops, 0);
+
+    f.settings.setOn(Option::SearchAsYouType, true);
+    f.text().clear();
+    f.type("wi");
+    f.key(Qt::Key_Backspace);
+    QCOMPARE(f.searcher.typed, (QStringList{"w", "wi", "w"}));
+    const int drops = f.searcher.typedDrops;
+    f.bar.setSearchText("wind");  // as the results' type-ahead does
+    QCOMPARE(f.searcher.typedDrops, drops + 1);
+    QCOMPARE(f.searcher.typed.size(), 3);
+
+    f.key(Qt::Key_Return);
+    QCOMPARE(f.searcher.typedEnters, QStringList{"wind"});
+    QVERIFY(f.searcher.finds.empty());
+    f.key(Qt::Key_Down);
+    QCOMPARE(f.searcher.typed.last(), QStringLiteral("wind"));
 }
 
 void MainBarTest::upAndDownRecallEarlierStrings() {
@@ -238,6 +272,16 @@ void MainBarTest::activationPutsTheFocusIntoTheText() {
     f.bar.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.bar));
     QCOMPARE(QApplication::focusWidget(), &f.text());
+}
+
+// The window manager's activation of the bar may arrive after the program hid it (Hide while the
+// bar was active, or a rebuild started from a box over it).
+void MainBarTest::aLateActivationLeavesAHiddenBarHidden() {
+    BarFixture f;
+    f.bar.hide();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&f.bar, &activate);
+    QVERIFY(!f.bar.isVisible());
 }
 
 void MainBarTest::ontopFollowsTheSettingInPlace() {

@@ -34,11 +34,27 @@ private slots:
     void theCloseBoxDiscardsUnsavedChanges();
     void aNewDataFileServesFromTheNextStart();
     void toggleReportsANameWithoutABox();
+    void theDataFileOfOldMovesToTheDataFolder();
 };
+
+// Older versions kept the default data file beside the settings, and a save wrote its path
+// there.
+void MainBarStartupTest::theDataFileOfOldMovesToTheDataFolder() {
+    Program p;
+    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.write("Zelkor!.ini",
+            "[Config]\r\nDrives=c\r\ndatafile=" + QFile::encodeName(p.folder()) + "/dir.dat\r\n");
+    p.start();
+    QVERIFY(p.messages.shown.empty());
+    QCOMPARE(p.app->Searcher()->datafile(), p.dataFile());
+    QCOMPARE(p.app->Searcher()->DirList().size(), std::size_t(1));
+    QCOMPARE(p.app->Properties().DataFile.text(), p.dataFile());
+    QVERIFY(!QFile::exists(p.folder() + "/dir.dat"));
+}
 
 void MainBarStartupTest::theCloseBoxDiscardsUnsavedChanges() {
     Program p;
-    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.writeData("\"c:\\usr\"\r\n");
     p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
     p.start();
     p.propertiesUser = [](PropertiesDialog& dialog) {
@@ -58,7 +74,7 @@ void MainBarStartupTest::theCloseBoxDiscardsUnsavedChanges() {
 
 void MainBarStartupTest::aNewDataFileServesFromTheNextStart() {
     Program p;
-    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.writeData("\"c:\\usr\"\r\n");
     p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
     p.start();
     p.propertiesUser = [](PropertiesDialog& dialog) {
@@ -69,12 +85,12 @@ void MainBarStartupTest::aNewDataFileServesFromTheNextStart() {
     };
     p.app->showPropertiesModal();
     QVERIFY(p.settingsFile().contains("datafile=/data/Other.dat"));
-    QCOMPARE(p.app->Searcher()->datafile(), p.folder() + QStringLiteral("/dir.dat"));
+    QCOMPARE(p.app->Searcher()->datafile(), p.dataFile());
 }
 
 void MainBarStartupTest::toggleReportsANameWithoutABox() {
     Program p;
-    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.writeData("\"c:\\usr\"\r\n");
     p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
     p.start();
     p.app->Toggle(QStringLiteral("absolutematch"));  // disabled, flipped all the same
@@ -99,7 +115,7 @@ void MainBarStartupTest::secondInstanceEndsAfterItsMessage() {
 
 void MainBarStartupTest::startUpLoadsAndShowsTheBarAtTheLowerRight() {
     Program p;
-    p.write("dir.dat", "\"c:\\usr\"\r\n\"c:\\usr\\share\"\r\n");
+    p.writeData("\"c:\\usr\"\r\n\"c:\\usr\\share\"\r\n");
     p.write("Zelkor!.ini",
             "[Config]\r\nTitleBar=True\r\nOptionString=true\r\nStrictMatch=TRUE\r\n"
             "Drives=c\r\n");
@@ -110,14 +126,14 @@ void MainBarStartupTest::startUpLoadsAndShowsTheBarAtTheLowerRight() {
     QCOMPARE(p.app->values().StartingUp, false);
     QCOMPARE(p.app->values().WindowsDir, p.folder());
     QCOMPARE(p.app->values().AppVersion, QStringLiteral("2.5.22"));
-    QCOMPARE(p.app->Searcher()->datafile(), p.folder() + QStringLiteral("/dir.dat"));
+    QCOMPARE(p.app->Searcher()->datafile(), p.dataFile());
     QCOMPARE(p.app->Searcher()->DirList().size(), std::size_t(2));
 
     QVERIFY(p.bar().isVisible());
     // The default top, one title bar above the bottom, would put the lower part of a bar with
-    // a title bar below the screen: the whole bar, title included, stands on it.
+    // a title bar below the screen: the whole bar, title and frame included, stands on it.
     const int barWithTitle = p.bar().height() + p.screen.titleBar;
-    QCOMPARE(p.bar().pos(), QPoint(p.screen.fullScreenWidthPx() - p.bar().width(),
+    QCOMPARE(p.bar().pos(), QPoint(p.screen.fullScreenWidthPx() - p.bar().frameGeometry().width(),
                                    p.screen.area.bottom() + 1 - barWithTitle));
     QCOMPARE(p.bar().windowTitle(), QStringLiteral("Zelkor! - S"));
     QVERIFY(!p.app->findDialog()->isVisible());
@@ -125,7 +141,7 @@ void MainBarStartupTest::startUpLoadsAndShowsTheBarAtTheLowerRight() {
 
 void MainBarStartupTest::searchAndOpenTheFirstMatch() {
     Program p;
-    p.write("dir.dat", "\"c:\\b\\Zebra2\"\r\n\"c:\\a\\zebra\"\r\n\"c:\\a\\other\"\r\n");
+    p.writeData("\"c:\\b\\Zebra2\"\r\n\"c:\\a\\zebra\"\r\n\"c:\\a\\other\"\r\n");
     p.write("Zelkor!.ini",
             "[Config]\r\nUseExplorer=False\r\nCustomFileManagerPath=/opt/fm --new\r\n");
     p.start();
@@ -159,7 +175,7 @@ void MainBarStartupTest::aSearchAskedWhileLoadingIsAnsweredOnceLoaded() {
     QFETCH(QStringList, messages);
 
     Program p;
-    p.write("dir.dat", "\"c:\\b\\Zebra2\"\r\n\"c:\\a\\zebra\"\r\n\"c:\\a\\other\"\r\n");
+    p.writeData("\"c:\\b\\Zebra2\"\r\n\"c:\\a\\zebra\"\r\n\"c:\\a\\other\"\r\n");
     p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
     p.start({}, Program::Load::Running);
     QVERIFY(p.bar().isVisible());
@@ -194,7 +210,7 @@ void MainBarStartupTest::missingDataFileIsBuiltOnYes() {
 
     QCOMPARE(p.messages.texts(), QStringList{"Do you wish to create the Directory DB?"});
     QCOMPARE(p.app->Searcher()->DirList().size(), std::size_t(3));
-    QFile written(p.folder() + QStringLiteral("/dir.dat"));
+    QFile written(p.dataFile());
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
     QVERIFY(bytes.contains("\"c:\\src\\zelkor\"\r\n"));
@@ -204,7 +220,7 @@ void MainBarStartupTest::missingDataFileIsBuiltOnYes() {
 
 void MainBarStartupTest::emptySearchOpensAnEmptyPath() {
     Program p;
-    p.write("dir.dat", "\"c:\\usr\"\r\n");
+    p.writeData("\"c:\\usr\"\r\n");
     p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\n");
     p.start();
 
@@ -235,7 +251,7 @@ void MainBarStartupTest::noSelectedDriveIsReportedAfterLoading() {
 
     Program p;
     if (withDataFile)
-        p.write("dir.dat", "\"c:\\usr\"\r\n");
+        p.writeData("\"c:\\usr\"\r\n");
     p.start();
 
     QCOMPARE(p.messages.texts(), messages);
@@ -249,7 +265,7 @@ void MainBarStartupTest::noSelectedDriveIsReportedAfterLoading() {
 
 void MainBarStartupTest::exitAppEndsTheProcess() {
     Program p;
-    p.write("dir.dat", "");
+    p.writeData("");
     p.start();
     p.bar().close();  // the window manager's close asks for the same end
     p.app->ExitApp();

@@ -17,17 +17,18 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Building Directory Tree..."));
         QCOMPARE(window->cursor().shape(), Qt::WaitCursor);
 
-        // No taskbar button, a caption without close, minimize or maximize button.
+        // No taskbar button, and its own caption: no window manager's title bar to add close,
+        // minimize or maximize buttons. The caption shows whole.
         const Qt::WindowFlags flags = window->windowFlags();
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
-        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
-        QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!flags.testFlag(Qt::WindowMinMaxButtonsHint));
+        QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+        QVERIFY(window->captionFits());
 
-        // A fixed size, in twips as designed.
+        // A fixed size, the controls' area in twips as designed, under the caption.
         QCOMPARE(window->minimumSize(), window->maximumSize());
-        QCOMPARE(window->size(), QSize(twipsToPixelsX(3885), twipsToPixelsY(930)));
+        QCOMPARE(window->client().size(), QSize(twipsToPixelsX(3885), twipsToPixelsY(930)));
+        QVERIFY(window->client().y() > window->client().x());
+        QVERIFY(window->rect().contains(window->client().geometry()));
         QCOMPARE(window->pos(), QPoint(twipsToPixelsX(3840), twipsToPixelsY(4500)));
 
         QCOMPARE(window->Info().text(), QStringLiteral("Please Wait...."));

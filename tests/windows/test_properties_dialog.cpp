@@ -57,6 +57,7 @@ private slots:
     void showsTheFormAndItsCaptions();
     void okAfterAMoveAsksOnceAndSavesWhateverTheAnswer();
     void aMoveAndBackStillCounts();
+    void anEditOfTheSkipListAsksAsAMoveDoes();
     void cancelRestoresTheStoredSettingsAndKeepsTheFlag();
     void aMoveWithNothingHighlightedDoesNothing();
     void refreshAllOrTheHighlightedDrive();
@@ -76,7 +77,7 @@ void PropertiesDialogTest::showsTheFormAndItsCaptions() {
     QCOMPARE(d.available().selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(d.selected().selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(d.widget<QLineEdit>("DataFile").text(),
-             QStringLiteral("/home/Me/.config/zelkor/dir.dat"));
+             QStringLiteral("/home/Me/.local/share/zelkor/dir.dat"));
     QCOMPARE(d.widget<QLineEdit>("DataFile").cursorPosition(), 0);  // the path's start in view
     QVERIFY(d.widget<QPushButton>("Command1").isDefault());
     QVERIFY(!d.widget<QCheckBox>("AbsoluteMatch").isEnabled());  // Strict Match cleared by the load
@@ -149,6 +150,30 @@ void PropertiesDialogTest::aMoveAndBackStillCounts() {
     QCOMPARE(d.messages.texts(), QStringList{kUpdateQuestion});
 }
 
+void PropertiesDialogTest::anEditOfTheSkipListAsksAsAMoveDoes() {
+    Dialog d;
+    d.dialog->findChild<QTabBar*>()->setCurrentIndex(2);
+    QVERIFY(d.widget<QCheckBox>("KeepFresh").isChecked());
+    d.widget<QCheckBox>("KeepFresh").click();  // not a logging option: no question
+    QCheckBox& typing = d.widget<QCheckBox>("SearchAsYouType");
+    QCOMPARE(typing.text(), QStringLiteral("Search as you type"));
+    QVERIFY(!typing.isChecked());
+    typing.click();
+    d.click("Command1");
+    QVERIFY(d.messages.shown.empty());
+    QVERIFY(d.contents().contains("KeepFresh=False\r\n"));
+    QVERIFY(d.contents().contains("SearchAsYouType=True\r\n"));
+
+    d.dialog->show();
+    QTest::keyClicks(&d.widget<QLineEdit>("SkipDirectories"), "node_modules");
+    QVERIFY(d.form.DrivesChanged);
+    d.messages.answers = {MessageAnswer::Yes};
+    d.click("Command1");
+    QCOMPARE(d.messages.texts(), QStringList{kUpdateQuestion});
+    QCOMPARE(d.rebuilds, QStringList{"All"});
+    QVERIFY(d.contents().contains("SkipDirectories=node_modules\r\n"));
+}
+
 void PropertiesDialogTest::cancelRestoresTheStoredSettingsAndKeepsTheFlag() {
     Dialog d;
     d.available().setCurrentRow(1);  // e
@@ -159,7 +184,7 @@ void PropertiesDialogTest::cancelRestoresTheStoredSettingsAndKeepsTheFlag() {
     QVERIFY(!d.dialog->isVisible());
     QCOMPARE(d.selected().count(), 1);
     QVERIFY(!d.form.isOn(Option::HideOnOpen));
-    QCOMPARE(d.form.DataFile.text(), QStringLiteral("/home/Me/.config/zelkor/dir.dat"));
+    QCOMPARE(d.form.DataFile.text(), QStringLiteral("/home/Me/.local/share/zelkor/dir.dat"));
     QVERIFY(d.form.DrivesChanged);
     QVERIFY(d.messages.shown.empty());
     d.dialog->show();

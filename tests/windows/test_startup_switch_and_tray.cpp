@@ -33,7 +33,7 @@ private:
 };
 
 void writeFiles(Program& p, bool systemTray) {
-    p.write("dir.dat", "\"c:\\usr\"\r\n\"c:\\usr\\share\"\r\n");
+    p.writeData("\"c:\\usr\"\r\n\"c:\\usr\\share\"\r\n");
     p.write("Zelkor!.ini", systemTray ? "[Config]\r\nDrives=c\r\nSystemTray=True\r\n"
                                       : "[Config]\r\nDrives=c\r\nSystemTray=False\r\n");
 }
@@ -52,8 +52,8 @@ private slots:
     void theSwitchHidesTheBarBeforeTheTrayIcon();
     void withoutATrayHostTheSwitchLeavesTheBar_data();
     void withoutATrayHostTheSwitchLeavesTheBar();
-    void aLaterStartBringsTheBarBackOnlyWithoutATrayHost_data();
-    void aLaterStartBringsTheBarBackOnlyWithoutATrayHost();
+    void aLaterStartBringsTheBarBackOnlyWithoutATrayIcon_data();
+    void aLaterStartBringsTheBarBackOnlyWithoutATrayIcon();
     void theLaterStartItself_data();
     void theLaterStartItself();
     void exitRemovesTheIconAndSavesNothing();
@@ -137,19 +137,24 @@ void StartupSwitchAndTrayTest::withoutATrayHostTheSwitchLeavesTheBar() {
     QVERIFY(p.messages.shown.empty());
 }
 
-void StartupSwitchAndTrayTest::aLaterStartBringsTheBarBackOnlyWithoutATrayHost_data() {
+void StartupSwitchAndTrayTest::aLaterStartBringsTheBarBackOnlyWithoutATrayIcon_data() {
     QTest::addColumn<bool>("host");
+    QTest::addColumn<bool>("iconOff");
     QTest::addColumn<bool>("barHidden");
     QTest::addColumn<bool>("broughtBack");
 
-    QTest::newRow("no host, bar hidden") << false << true << true;
-    QTest::newRow("no host, bar shown") << false << false << false;
-    QTest::newRow("host, bar hidden") << true << true << false;
+    QTest::newRow("no host, bar hidden") << false << false << true << true;
+    QTest::newRow("no host, bar shown") << false << false << false << false;
+    QTest::newRow("host, bar hidden") << true << false << true << false;
+    // The menu's "System Tray Icon" switched off: nothing else can bring the bar back.
+    QTest::newRow("host, icon off, bar hidden") << true << true << true << true;
+    QTest::newRow("host, icon off, bar shown") << true << true << false << false;
 }
 
 // The running program's side of a later start.
-void StartupSwitchAndTrayTest::aLaterStartBringsTheBarBackOnlyWithoutATrayHost() {
+void StartupSwitchAndTrayTest::aLaterStartBringsTheBarBackOnlyWithoutATrayIcon() {
     QFETCH(bool, host);
+    QFETCH(bool, iconOff);
     QFETCH(bool, barHidden);
     QFETCH(bool, broughtBack);
 
@@ -158,6 +163,8 @@ void StartupSwitchAndTrayTest::aLaterStartBringsTheBarBackOnlyWithoutATrayHost()
     p.start();
     QVERIFY(p.channel.handler);
     p.tray.host = host;
+    if (iconOff)
+        p.app->commands()->ToggleSystemTrayOption();
     if (barHidden)
         p.app->commands()->AppKey(123, 0);  // F12
 

@@ -133,7 +133,7 @@ void TrayIconTest::aNotificationWhileTheMenuIsOpenIsDropped() {
 // empty, and later the one of the last add.
 void TrayIconTest::theRecordOfTheIcon() {
     Program p;
-    p.write("dir.dat", "");
+    p.writeData("");
     p.write("Zelkor!.ini", "[Config]\r\nDrives=c\r\nSystemTray=False\r\n");
     p.start();
     p.app->RemoveTrayIcon();

@@ -13,10 +13,17 @@ public:
     // The height of one window title bar.
     virtual int titleBarHeight() const = 0;
 
-    // The full-screen client metrics: the available width, and the available height less one
-    // title bar.
-    int fullScreenWidthPx() const { return availableGeometry().width(); }
-    int fullScreenHeightPx() const { return availableGeometry().height() - titleBarHeight(); }
+    // The full-screen client metrics, measured from the screen's origin so that a panel at the
+    // top or left counts as well: the right edge of the available area, and its lower edge less
+    // one title bar.
+    int fullScreenWidthPx() const {
+        const QRect area = availableGeometry();
+        return area.x() + area.width();
+    }
+    int fullScreenHeightPx() const {
+        const QRect area = availableGeometry();
+        return area.y() + area.height() - titleBarHeight();
+    }
 };
 
 // The primary screen of the running desktop; a screen added or removed, or a panel that

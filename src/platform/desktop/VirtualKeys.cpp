@@ -6,6 +6,9 @@ namespace zelkor {
 
 namespace {
 
+// The codes of the sign keys (semicolon to apostrophe) begin here.
+constexpr int kFirstSignCode = 186;
+
 int codeOf(int key) {
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) ||
         key == Qt::Key_Space) {
@@ -79,7 +82,8 @@ int codeOf(int key) {
 }
 
 // The keys of the digit row keep their digit's code whatever Shift or the layout make of them
-// (Shift+1 is "!" to Qt), as virtual-key codes do. X and Wayland number them 10 to 19.
+// (Shift+1 is "!" to Qt), as virtual-key codes do. A keyboard's own keymap numbers them 10 to
+// 19 on X and Wayland; a virtual keyboard's keymap may give those numbers to any key.
 int digitRowCode(quint32 scanCode) {
     constexpr quint32 kFirst = 10, kLast = 19;  // the keys 1 to 9, then 0
     if (scanCode < kFirst || scanCode > kLast)
@@ -87,13 +91,21 @@ int digitRowCode(quint32 scanCode) {
     return scanCode == kLast ? kVk0 : kVk0 + 1 + int(scanCode - kFirst);
 }
 
+// Punctuation, or no symbol the program knows: what a digit-row key types beside its digit.
+bool leavesTheKeyOpen(int code) {
+    return code == 0 || code >= kFirstSignCode;
+}
+
 }  // namespace
 
+// The symbol decides; the key's place only where the symbol leaves it open.
 VirtualKey toVirtualKey(const QKeyEvent& event) {
     VirtualKey key;
-    key.code = digitRowCode(event.nativeScanCode());
-    if (key.code == 0)
-        key.code = codeOf(event.key());
+    key.code = codeOf(event.key());
+    if (leavesTheKeyOpen(key.code)) {
+        if (const int digit = digitRowCode(event.nativeScanCode()))
+            key.code = digit;
+    }
     const Qt::KeyboardModifiers mods = event.modifiers();
     if (mods & Qt::ShiftModifier)
         key.mask |= kShiftMask;

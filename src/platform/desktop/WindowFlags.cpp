@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "platform/desktop/WindowPosition.h"
+
 namespace zelkor {
 
 namespace {
@@ -10,11 +12,20 @@ void setFlagInPlace(QWidget& window, Qt::WindowType flag, bool on) {
     if (window.windowFlags().testFlag(flag) == on)
         return;
     const bool visible = window.isVisible();
-    const QPoint position = window.pos();
+    // Qt's record of a window just mapped may be the origin while it stands elsewhere (see
+    // syncRecordedPosition); any other record may hold a move the server has not seen yet.
+    const std::optional<QRect> served = visible && window.geometry().topLeft() == QPoint(0, 0)
+                                            ? frameOnServer(window)
+                                            : std::nullopt;
+    const QPoint position = served ? served->topLeft() : window.pos();
     window.setWindowFlag(flag, on);
     window.move(position);
     if (visible)
         window.show();
+    // A window without a frame stands with its own area where the frame stood. Qt may hold a
+    // record of the framed window that makes it think it is there already.
+    if (visible && window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        moveClientOnServer(window, position);
 }
 
 }  // namespace

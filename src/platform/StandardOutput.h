@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArrayView>
+
+namespace zelkor {
+
+// Says on standard error why standard output could not be written, as
+// "<program>: write error: <reason>": a caller that writes to a full disk must not end as if
+// it had printed.
+void reportWriteError(const char* program, int error);
+
+// Writes the text to standard output and flushes it; false, with the reason reported, when
+// that failed.
+bool printAll(const char* program, QByteArrayView text);
+
+}  // namespace zelkor
