@@ -18,3 +18,13 @@ install_packages() {
     "${sudo_cmd[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "$@" >/dev/null
 }
+
+# Installs what the scripts that drive the real program need: Xvfb, openbox, xdotool, xprop.
+install_display_tools() {
+    local missing=()
+    command -v Xvfb >/dev/null || missing+=(xvfb)
+    command -v openbox >/dev/null || missing+=(openbox)
+    command -v xdotool >/dev/null || missing+=(xdotool)
+    command -v xprop >/dev/null || missing+=(x11-utils)
+    install_packages "${missing[@]}"
+}

@@ -29,12 +29,7 @@ read -ra typed <<<"${TYPED:-e data xylophon}"
 source "$repo/bench/common.sh"
 generators=$(find_generators make-list.sh)
 
-missing=()
-command -v Xvfb >/dev/null || missing+=(xvfb)
-command -v openbox >/dev/null || missing+=(openbox)
-command -v xdotool >/dev/null || missing+=(xdotool)
-command -v xprop >/dev/null || missing+=(x11-utils)
-install_packages "${missing[@]}"
+install_display_tools
 
 harness=$build/bench/gui_road
 [ -x "$harness" ] || BUILD_DIR=$build "$repo/scripts/build.sh" >/dev/null

@@ -16,7 +16,6 @@
 // answer every letter typed before them, also one whose own search was dropped. Stderr: every
 // top-level event of the road that took 0.5 ms or more, in order.
 #include <sys/resource.h>
-#include <xcb/xcb.h>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QKeyEvent>
@@ -31,6 +30,7 @@
 #include <deque>
 #include <string>
 
+#include "ServerSync.h"
 #include "app/DesktopProgram.h"
 #include "database/TextSearch.h"
 #include "platform/desktop/DisplayPlatform.h"
@@ -40,6 +40,7 @@
 namespace {
 
 using namespace zelkor;
+using bench::syncWithServer;
 
 long minorFaults() {
     rusage usage{};
@@ -51,14 +52,6 @@ double nowMs() {
     timespec t{};
     clock_gettime(CLOCK_REALTIME, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Waits until the X server has handled every request sent so far.
-void syncWithServer() {
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t* connection = x11->connection();
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
 }
 
 bool within(const QObject* object, const QObject* top) {

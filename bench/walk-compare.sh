@@ -3,9 +3,12 @@
 # Times the rebuild as a whole process (zelkor-find --update, the data file written) against
 # fd and the single-thread floor walkfloor on one make-tree.sh tree, in one hyperfine call:
 # warm caches with all workers and with one, and cold caches (drop_caches before each run,
-# needs root), then prints each figure as a ratio to its anchor. Peak memory comes from
-# /usr/bin/time: the rebuild against the same process with no drive selected (its idle size),
-# as a share of the data file written.
+# needs root), then prints each figure as a ratio to its anchor. The full rebuild (--full) is
+# timed beside the rebuild that reads only what changed since the last one (the walk cache):
+# with nothing changed, and with 1 % of the directories made, removed or renamed at random
+# places before each run; plocate's updatedb, fresh and again over its old database, is the
+# outside anchor of the same idea. Peak memory comes from /usr/bin/time: each rebuild against
+# the same process with no drive selected (its idle size), as a share of the data file written.
 # Env: TREE_N (200000), RUNS (10), WARMUP (2), COLD (1; 0 skips the cold runs), BUILD_DIR
 # (build), BENCH_DATA (the folder of make-tree.sh and walkfloor.cpp; default ../shared/bench).
 set -euo pipefail
@@ -24,6 +27,7 @@ generators=$(find_generators make-tree.sh)
 missing=()
 command -v hyperfine >/dev/null || missing+=(hyperfine)
 command -v fdfind >/dev/null || missing+=(fd-find)
+command -v updatedb >/dev/null || missing+=(plocate)
 [ -x /usr/bin/time ] || missing+=(time)
 install_packages "${missing[@]}"
 if ((cold)) && [ "$(id -u)" -ne 0 ]; then
@@ -51,14 +55,38 @@ data=$work/dir.dat
 update="$find_bin --update All --drives t --data $data"
 drop="sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
 
-names=(zelkor fd zelkor-j1 fd-j1 walkfloor)
-commands=("$update" "fdfind -t d --no-ignore . $tree" "$update --jobs 1"
-          "fdfind -t d --no-ignore -j1 . $tree" "$floor $tree $work/walkfloor.dat")
-prepares=(true true true true true)
+# 1 % of the directories changed at random places: made, removed (when empty) or renamed.
+change=$work/change-1pct.py
+cat >"$change" <<'EOF'
+import os, random, sys
+tree, data = sys.argv[1], sys.argv[2]
+lines = open(data, "rb").read().split(b"\r\n")[:-1]
+native = [os.path.join(tree, *l[4:-1].decode("utf-8", "surrogateescape").split("\\"))
+          for l in lines]
+for n, path in enumerate(random.sample(native, max(1, len(native) // 100))):
+    try:
+        if n % 3 == 0:
+            os.mkdir(os.path.join(path, "made%d" % random.getrandbits(32)))
+        elif n % 3 == 1:
+            os.rmdir(path)
+        else:
+            os.rename(path, path + "r")
+    except OSError:
+        pass
+EOF
+updatedb_db=$work/plocate.db
+updatedb="updatedb -l no --prunepaths= --prunenames= --prunefs= -U $tree -o $updatedb_db"
+
+names=(zelkor fd zelkor-j1 fd-j1 walkfloor zelkor-unchanged zelkor-1pct updatedb-fresh
+       updatedb-again)
+commands=("$update --full" "fdfind -t d --no-ignore . $tree" "$update --full --jobs 1"
+          "fdfind -t d --no-ignore -j1 . $tree" "$floor $tree $work/walkfloor.dat" "$update"
+          "$update" "$updatedb" "$updatedb")
+prepares=(true true true true true true "python3 $change $tree $data" "rm -f $updatedb_db" true)
 if ((cold)); then
-    names+=(zelkor-cold fd-cold)
-    commands+=("$update" "fdfind -t d --no-ignore . $tree")
-    prepares+=("$drop" "$drop")
+    names+=(zelkor-cold fd-cold zelkor-unchanged-cold)
+    commands+=("$update --full" "fdfind -t d --no-ignore . $tree" "$update")
+    prepares+=("$drop" "$drop" "$drop")
 fi
 
 args=()
@@ -80,20 +108,27 @@ ratio("zelkor", "fd")
 ratio("zelkor-j1", "fd-j1")
 ratio("zelkor-j1", "walkfloor")
 ratio("zelkor-cold", "fd-cold")
+ratio("zelkor-unchanged", "zelkor")
+ratio("zelkor-1pct", "zelkor")
+ratio("zelkor-unchanged-cold", "zelkor-cold")
+ratio("updatedb-again", "updatedb-fresh")
 EOF
 
-# Peak memory: the rebuild against the same process walking nothing.
+# Peak memory: each rebuild against the same process walking nothing.
 idle_kb=$(/usr/bin/time -f %M $find_bin --update All --drives "" --data "$work/empty.dat" 2>&1 >/dev/null | tail -1)
-peak_kb=$(/usr/bin/time -f %M $update 2>&1 >/dev/null | tail -1)
-file_bytes=$(stat -c %s "$data")
-python3 - "$idle_kb" "$peak_kb" "$file_bytes" <<'EOF'
+for mode in --full ""; do
+    peak_kb=$(/usr/bin/time -f %M $update $mode 2>&1 >/dev/null | tail -1)
+    file_bytes=$(stat -c %s "$data")
+    python3 - "$idle_kb" "$peak_kb" "$file_bytes" "${mode:-unchanged}" <<'EOF'
 import sys
-idle, peak, size = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
-print(f"Memory: peak {peak} KB, idle {idle} KB, data file {size / 1024:.0f} KB: "
+idle, peak, size, mode = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+print(f"Memory ({mode}): peak {peak} KB, idle {idle} KB, data file {size / 1024:.0f} KB: "
       f"(peak - idle) / file = {(peak - idle) * 1024 / size:.2f}")
 EOF
+done
 
-# The list does not depend on the number of workers.
+# The list depends neither on the number of workers nor on the walk cache.
 $update >/dev/null
-$update --jobs 1 --data "$work/one-worker.dat" >/dev/null
-cmp "$data" "$work/one-worker.dat" && echo "Data file: the same bytes with all workers and with one"
+$update --full --jobs 1 --data "$work/one-worker.dat" >/dev/null
+cmp "$data" "$work/one-worker.dat" &&
+    echo "Data file: the same bytes with all workers and the cache as with one worker, full"

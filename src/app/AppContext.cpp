@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "app/DatabaseBridges.h"
+#include "app/LiveList.h"
 #include "app/ProgramCommands.h"
 #include "database/TextSearch.h"
 #include "launch/Launcher.h"
@@ -124,6 +125,9 @@ PropertiesForm& AppContext::Properties() {
         ini_.PForm(properties_.get());
         LoadIni(iniSettings());
         properties_->DrivesChanged = false;
+        // A form loaded again after an unload may hold the box as it was: no reaction ran.
+        if (live_)
+            live_->follow();
     }
     return *properties_;
 }
@@ -135,12 +139,21 @@ IniSettings AppContext::iniSettings() {
 
 void AppContext::ExitApp() {
     RemoveTrayIcon();
+    live_->stop();  // every watch goes; a pass that runs ends with the process
     platform_.process.endProcess(0);
 }
 
 void AppContext::createObjects() {
     searcher_ = std::make_unique<TextSearch>(
         SearchServices{platform_.drives, platform_.messages, platform_.process, settings_}, *this);
+    // The pass's file is taken in at once, without waiting for the watch on it to settle.
+    live_ = std::make_unique<LiveList>(
+        LiveListServices{*searcher_, platform_.drives, platform_.watching, settings_, [this] {
+                             if (dataFileWatch_)
+                                 dataFileWatch_->markSeen();
+                             searcher_->reloadDataFile();
+                         }});
+    searcher_->setListReplaced([this] { live_->listReplaced(); });
     barSearcher_ = std::make_unique<BarSearchBridge>(*searcher_);
     results_ = std::make_unique<ResultsBridge>(*searcher_);
     launcher_ = std::make_unique<Launcher>(settings_, platform_.starter, *this, platform_.messages,
@@ -212,10 +225,10 @@ void AppContext::showPropertiesModal() {
     if (!propertiesDialog_)
         propertiesDialog_ = std::make_unique<PropertiesDialog>(
             form,
-            PropertiesDialogServices{
-                platform_.messages, platform_.files, [this] { LoadIni(iniSettings()); },
-                [this] { return WriteIni(iniSettings()); },
-                [this](const QString& drives) { searcher_->UpdateAll(drives); }},
+            PropertiesDialogServices{platform_.messages, platform_.files,
+                                     [this] { LoadIni(iniSettings()); },
+                                     [this] { return WriteIni(iniSettings()); },
+                                     [this](const QString& drives) { UpdateAll(drives); }},
             mainDialog_.get());
     propertiesDialog_->exec();
     if (propertiesDialog_ && propertiesDialog_->unloadRequested())
@@ -267,6 +280,16 @@ void AppContext::RemoveTrayIcon() {
 
 void AppContext::markSystemTrayItem(bool checked) {
     commands_->markSystemTrayItem(checked);
+}
+
+void AppContext::followKeepFresh() {
+    if (live_)
+        live_->follow();
+}
+
+void AppContext::UpdateAll(const QString& drives) {
+    live_->waitForPass();
+    searcher_->UpdateAll(drives);
 }
 
 }  // namespace zelkor

@@ -16,11 +16,13 @@
 
 namespace zelkor {
 
+class DirectoryWatchService;
 class DriveService;
 class FileChooser;
 class PropertiesDialog;
 class FindDialog;
 class InstanceChannel;
+class LiveList;
 class InstanceLock;
 class Launcher;
 class MessageService;
@@ -49,6 +51,7 @@ struct PlatformServices {
     TrayIconService& tray;
     PopupMenuService& popups;
     InstanceChannel& channel;
+    DirectoryWatchService& watching;
 };
 
 // The program's objects: the platform services, the settings, the directory database and the
@@ -98,6 +101,12 @@ public:
     void AddTrayIcon() override;
     void RemoveTrayIcon() override;
     void markSystemTrayItem(bool checked) override;
+    void followKeepFresh() override;
+
+    // A rebuild the user asked for ("All" or one drive letter): a pass in the background that
+    // runs is waited for first.
+    void UpdateAll(const QString& drives);
+    LiveList* live() const { return live_.get(); }
 
 private:
     void createObjects();
@@ -116,6 +125,7 @@ private:
     std::unique_ptr<PropertiesForm> properties_;
     FormSettings settings_{[this]() -> PropertiesForm& { return Properties(); }};
     std::unique_ptr<TextSearch> searcher_;
+    std::unique_ptr<LiveList> live_;
     std::unique_ptr<ProgramCommands> commands_;
     std::unique_ptr<BarSearcher> barSearcher_;
     std::unique_ptr<ResultsBridge> results_;

@@ -29,7 +29,7 @@ DesktopProgram::DesktopProgram()
       channel_(LocalSocketChannel::besideLock(lockFile_)),
       starter_(messages_, drives_, QFile::encodeName(programFolder())),
       context_({drives_, messages_, process_, instanceLock_, starter_, screen_, files_, tray_,
-                popups_, channel_}) {}
+                popups_, channel_, watching_}) {}
 
 void DesktopProgram::StartUp() {
     QStringList arguments = QCoreApplication::arguments();

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "app/AppContext.h"
+#include "platform/DirectoryWatcher.h"
 #include "platform/FileInstanceLock.h"
 #include "platform/ImmediateExit.h"
 #include "platform/LinuxDrives.h"
@@ -38,6 +39,7 @@ private:
     QtFileChooser files_;
     QtTrayIcon tray_;
     QtPopupMenus popups_;
+    InotifyWatchService watching_;
     AppContext context_;
 };
 

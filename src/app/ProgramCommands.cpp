@@ -124,7 +124,7 @@ void ProgramCommands::Toggle(const QString& name) {
 }
 
 void ProgramCommands::UpdateAll() {
-    app_.Searcher()->UpdateAll(QStringLiteral("All"));
+    app_.UpdateAll(QStringLiteral("All"));
 }
 
 void ProgramCommands::ShowProperties() {

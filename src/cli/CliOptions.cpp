@@ -29,6 +29,7 @@ const OptionSpec kOptions[] = {
          o.drives = letters;
      }},
     {"--jobs", true, [](CliOptions& o, const QString& count) { o.jobs = count; }},
+    {"--full", false, [](CliOptions& o, const QString&) { o.full = true; }},
     {"--skip", true,
      [](CliOptions& o, const QString& list) {
          o.hasSkip = true;
@@ -98,8 +99,9 @@ ParsedCommandLine parseCommandLine(const QStringList& arguments) {
     }
     if (options.help || options.version)
         return parsed;
-    if (!options.update && (options.hasDrives || !options.jobs.isEmpty() || options.hasSkip)) {
-        parsed.error = QStringLiteral("--drives, --jobs and --skip go with --update");
+    if (!options.update &&
+        (options.hasDrives || !options.jobs.isEmpty() || options.hasSkip || options.full)) {
+        parsed.error = QStringLiteral("--drives, --jobs, --skip and --full go with --update");
         return parsed;
     }
     if (options.update && options.hasDrives && options.hasSearchString &&
@@ -121,7 +123,7 @@ QString usageText() {
     return QStringLiteral(
         "Usage: zelkor-find [--data FILE] [--strict] [--absolute] [--native] [--] STRING\n"
         "       zelkor-find --update [All|LETTER] [--drives c,d] [--data FILE] [--jobs N]\n"
-        "                           [--skip LIST]\n"
+        "                           [--skip LIST] [--full]\n"
         "       zelkor-find --help | --version\n"
         "\n"
         "Lists the directories of the Zelkor! directory list that match STRING, one a line,\n"
@@ -152,6 +154,8 @@ QString usageText() {
         "alone is refused.\n"
         "  --drives c,d the drives to walk instead of the settings file's selection (with All)\n"
         "  --jobs N     walk with N threads (default: twice the processors)\n"
+        "  --full       list every directory anew; else only those changed since the last\n"
+        "               rebuild are (the cache FILE.walk beside the data file says which)\n"
         "  --skip LIST  the directories to pass over instead of the settings file's\n"
         "               SkipDirectories: names or patterns (node_modules;*.egg-info) and paths\n"
         "               (c:\\big\\scratch or /srv/scratch), separated by \";\"; \"\" skips none\n"

@@ -21,7 +21,8 @@ struct CliOptions {
     QString drives;  // --drives c,d
     QString jobs;    // --jobs N
     bool hasSkip = false;
-    QString skip;  // --skip LIST: instead of the settings file's SkipDirectories
+    QString skip;       // --skip LIST: instead of the settings file's SkipDirectories
+    bool full = false;  // --full: without the walk cache
 };
 
 struct ParsedCommandLine {

@@ -55,8 +55,12 @@ int runUpdate(const CliOptions& options) {
     if (session.reportEmptyDataFile())
         return 2;
     FileRebuildRequest request{
-        scope, letters.value_or(session.settings().selectedDrives()), session.dataFile(), workers,
-        options.hasSkip ? options.skip : session.settings().skipDirectories()};
+        scope,
+        letters.value_or(session.settings().selectedDrives()),
+        session.dataFile(),
+        workers,
+        options.hasSkip ? options.skip : session.settings().skipDirectories(),
+        options.full};
     // A letter given here that names no drive would only empty its part of the file.
     QStringList given = letters.value_or(QStringList());
     if (scope != QStringLiteral("All"))

@@ -38,8 +38,8 @@ void BackgroundPasses::changeSeen() {
         return;
     if (running())
         again_ = true;
-    else
-        gather_.start();  // again: the changes of one burst make one pass
+    else if (!gather_.isActive())
+        gather_.start();  // from the first change: changes that never stop still make passes
 }
 
 void BackgroundPasses::startPass() {

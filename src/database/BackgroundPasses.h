@@ -20,14 +20,14 @@ struct PassHooks {
     std::function<bool()> mayStart;
     // Makes the work of one pass from the settings as they are now; empty for none.
     std::function<PassWork()> prepare;
-    // A pass is over.
+    // A pass is over (its file written unless it failed).
     std::function<void(const std::optional<QString>& failure)> done;
 };
 
-// Rebuilds in the background: one once the changes seen have been quiet for a moment, and one
-// at every period. A pass runs on a thread of its own at the lowest priorities for the
-// processor and the disk, and its threads inherit them. Changes seen while a pass runs lead to
-// another one after it. Lives on the thread that runs the events.
+// Rebuilds in the background: one a moment after the first change seen (the changes of that
+// moment make one pass), and one at every period. A pass runs on a thread of its own at the lowest
+// priorities for the processor and the disk, and its threads inherit them. Changes seen while a
+// pass runs lead to another one after it. Lives on the thread that runs the events.
 class BackgroundPasses : public QObject {
 public:
     explicit BackgroundPasses(PassHooks hooks,
@@ -40,7 +40,7 @@ public:
     // No pass starts any more; one running ends by itself.
     void stop();
     bool started() const { return started_; }
-    // Something changed: a pass once the changes have been quiet for the gathering time.
+    // Something changed: a pass once the gathering time from the first change is over.
     void changeSeen();
     bool running() const { return thread_.joinable(); }
     // Runs events until a running pass is over.

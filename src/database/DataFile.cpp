@@ -347,12 +347,17 @@ std::uint64_t mappedChecksum(const PathList& list) {
     return Checksum::ofParts({&bytes, 1});
 }
 
-std::optional<QString> writeDataFile(const QString& fileName, const PathList& list) {
+std::optional<QString> writeDataFile(const QString& fileName, const PathList& list,
+                                     DataFileStamp* stamp) {
     DataFileWriter writer(fileName);
     if (const auto error = writer.open())
         return error;
     for (std::size_t i = 0; i < list.size(); ++i) writer.add(list.path(i));
-    return writer.commit();
+    if (auto error = writer.commit())
+        return error;
+    if (stamp)
+        *stamp = writer.stamp();
+    return std::nullopt;
 }
 
 }  // namespace zelkor

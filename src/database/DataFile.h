@@ -73,7 +73,8 @@ std::optional<QString> mapDataFile(const QString& fileName, PathList& list,
 std::uint64_t mappedChecksum(const PathList& list);
 
 // Replaces the file with the list's lines atomically: on any failure the previous file stays
-// whole and the reason is returned.
-std::optional<QString> writeDataFile(const QString& fileName, const PathList& list);
+// whole and the reason is returned. `stamp`, when given, receives the stamp of the file written.
+std::optional<QString> writeDataFile(const QString& fileName, const PathList& list,
+                                     DataFileStamp* stamp = nullptr);
 
 }  // namespace zelkor

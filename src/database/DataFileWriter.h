@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "database/DataFile.h"
 #include "platform/AtomicFileWriter.h"
 
 namespace zelkor {
@@ -20,12 +22,20 @@ public:
     std::optional<QString> open();
     void add(std::string_view path);
     std::optional<QString> commit();
+    // After a successful commit: the stamp of the file written, for the caches made beside it
+    // (empty when the file was replaced again at once).
+    const DataFileStamp& stamp() const { return stamp_; }
 
 private:
-    void flush();
+    // Writes the whole checksum blocks gathered; all that is left with `all`.
+    void flush(bool all);
 
+    QString fileName_;
     AtomicFileWriter file_;
     std::string chunk_;
+    std::vector<std::uint64_t> sums_;
+    std::uint64_t size_ = 0;
+    DataFileStamp stamp_;
 };
 
 }  // namespace zelkor

@@ -1,6 +1,7 @@
 #include "database/DirTree.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -8,21 +9,15 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
+#include "database/DirTreeNode.h"
 #include "database/SkipList.h"
+#include "database/WalkCache.h"
 #include "platform/DirectoryReader.h"
 
 namespace zelkor {
-
-// A directory found: its name and its subdirectories, which lie side by side in the order the
-// file system listed them.
-struct DirTree::Node {
-    const char* name = nullptr;  // NUL-terminated, for opening it
-    Node* children = nullptr;
-    std::uint32_t nameLength = 0;
-    std::uint32_t childCount = 0;
-};
 
 namespace {
 
@@ -37,6 +32,18 @@ bool storable(const char* name, std::size_t length) {
             return false;
     }
     return true;
+}
+
+// Well within the longest path the system takes.
+constexpr std::size_t kLongestRelativePath = 3000;
+
+// Whether a change time lies clearly before the start of the walk: a later change cannot give
+// it again. File systems that keep whole seconds (their times have no nanoseconds) may keep
+// them in steps of two; the others are within the kernel's clock tick of the change.
+bool clearlyBefore(std::int64_t changedNs, std::int64_t startNs) {
+    constexpr std::int64_t kSecond = 1'000'000'000;
+    const std::int64_t granularity = changedNs % kSecond == 0 ? 2 * kSecond : kSecond / 50;
+    return changedNs <= startNs - granularity;
 }
 
 // Bump allocation for the names and nodes one worker finds; freed all at once with the tree.
@@ -71,7 +78,39 @@ private:
 struct Task {
     int fd;
     std::uint64_t device;
+    std::uint64_t mount;
     Node* node;
+};
+
+// Who has a name among the subdirectories a directory had at the last walk.
+class CachedNames {
+public:
+    CachedNames(const WalkCache& cache, const WalkCacheRecord& was)
+        : cache_(cache), first_(cache.children(was)), count_(was.childCount) {
+        if (count_ > kLinear) {
+            byName_.reserve(count_);
+            for (std::uint32_t i = 0; i < count_; ++i)
+                byName_.emplace(std::string_view(cache.name(first_[i]), first_[i].nameLength),
+                                &first_[i]);
+        }
+    }
+    const WalkCacheRecord* find(std::string_view name) const {
+        if (count_ > kLinear) {
+            const auto it = byName_.find(name);
+            return it == byName_.end() ? nullptr : it->second;
+        }
+        for (std::uint32_t i = 0; i < count_; ++i)
+            if (std::string_view(cache_.name(first_[i]), first_[i].nameLength) == name)
+                return &first_[i];
+        return nullptr;
+    }
+
+private:
+    static constexpr std::uint32_t kLinear = 16;
+    const WalkCache& cache_;
+    const WalkCacheRecord* first_;
+    std::uint32_t count_;
+    std::unordered_map<std::string_view, const WalkCacheRecord*> byName_;
 };
 
 // The tasks waiting for a worker. A worker hands over part of its subtree only while another
@@ -145,12 +184,16 @@ private:
 // listed whole before any of its subdirectories is opened.
 class DirTree::Worker {
 public:
-    Worker(Pool& pool, std::atomic<std::uint64_t>& logged, std::size_t openBudget,
-           const SkipList* skip)
+    Worker(Pool& pool, std::atomic<std::uint64_t>& logged, std::atomic<std::uint64_t>& read,
+           std::size_t openBudget, const SkipList* skip, const WalkCache* cache,
+           std::int64_t startNs)
         : pool_(pool),
           logged_(logged),
+          read_(read),
           openBudget_(std::max<std::size_t>(openBudget, 2)),
-          skip_(skip && !skip->empty() ? skip : nullptr) {}
+          skip_(skip && !skip->empty() ? skip : nullptr),
+          cache_(cache),
+          startNs_(startNs) {}
 
     // Walks until the pool is empty; a failure (out of memory) stops the whole walk and is
     // kept for the caller.
@@ -182,6 +225,7 @@ private:
         Node* next;
         Node* end;
         std::uint64_t inode = 0;
+        bool unopened = false;  // its subdirectories came from the cache without opening it
     };
     // The descriptor of the deepest directory left on the way up, from which an ancestor
     // whose descriptor was closed is reached again through "..".
@@ -196,6 +240,7 @@ private:
 
     void walkTask(const Task& task) {
         device_ = task.device;
+        mount_ = task.mount;
         list(task.fd, task.node);
         if (task.node->childCount == 0) {
             DirectoryReader::close(task.fd);
@@ -218,9 +263,18 @@ private:
                 leave(top);
                 continue;
             }
-            if (frame.fd < 0)
-                regain(top);
             Node* child = frame.next++;
+            if (child->cached && unchanged(top, child)) {
+                if (child->childCount != 0) {
+                    Frame unopened{
+                        -1,           child, child->children, child->children + child->childCount,
+                        child->inode, true};
+                    stack_.push_back(unopened);
+                }
+                continue;
+            }
+            if (stack_[top].fd < 0)
+                regain(top);
             int fd = openChild(top, child->name);
             if (frame.next == frame.end && top > 0)
                 keepAsWayBack(top);
@@ -293,23 +347,94 @@ private:
         wayBack_ = WayBack{};
     }
 
+    // Lists the directory, or takes its subdirectories from the cache where its stamp says they
+    // are the same.
     void list(int fd, Node* node) {
+        DirectoryReader::Stamp stamp;
+        const bool stamped = DirectoryReader::stampOf(fd, stamp);
+        if (stamped) {
+            node->inode = stamp.inode;
+            node->changedNs = stamp.changedNs;
+        }
+        const WalkCacheRecord* was = node->cached;
+        if (stamped && was && was->listed && was->inode == stamp.inode &&
+            was->changedNs == stamp.changedNs) {
+            takeFromCache(node, *was);
+            return;
+        }
         pending_.clear();
-        reader_->readSubdirectories(fd, &Worker::collect, this);
+        read_.fetch_add(1, std::memory_order_relaxed);
+        const bool whole = reader_->readSubdirectories(fd, &Worker::collect, this);
+        // A change within the clock's granularity of the listing may not have moved the time.
+        node->listed = stamped && whole && clearlyBefore(stamp.changedNs, startNs_);
         if (pending_.empty())
             return;
-        auto* children =
-            static_cast<Node*>(arena_.allocate(pending_.size() * sizeof(Node), alignof(Node)));
+        Node* children = allocateNodes(pending_.size());
         for (std::size_t i = 0; i < pending_.size(); ++i)
-            new (&children[i]) Node{pending_[i].name, nullptr, pending_[i].length, 0};
+            new (&children[i]) Node{
+                pending_[i].name, nullptr, nullptr, 0, 0, 0, std::uint16_t(pending_[i].length)};
+        if (was) {
+            const CachedNames names(*cache_, *was);
+            for (std::size_t i = 0; i < pending_.size(); ++i)
+                children[i].cached = names.find({pending_[i].name, pending_[i].length});
+        }
         node->children = children;
         node->childCount = static_cast<std::uint32_t>(pending_.size());
         logged_.fetch_add(pending_.size(), std::memory_order_relaxed);
     }
 
+    Node* allocateNodes(std::size_t count) {
+        return static_cast<Node*>(arena_.allocate(count * sizeof(Node), alignof(Node)));
+    }
+
+    // The names stay in the cache, which outlives the tree's use.
+    void takeFromCache(Node* node, const WalkCacheRecord& was) {
+        node->listed = true;
+        if (was.childCount == 0)
+            return;
+        Node* children = allocateNodes(was.childCount);
+        const WalkCacheRecord* first = cache_->children(was);
+        for (std::uint32_t i = 0; i < was.childCount; ++i)
+            new (&children[i])
+                Node{cache_->name(first[i]), nullptr, &first[i], 0, 0, 0, first[i].nameLength};
+        node->children = children;
+        node->childCount = was.childCount;
+        logged_.fetch_add(was.childCount, std::memory_order_relaxed);
+    }
+
+    // A directory whose stamp, told by its path from the nearest open ancestor, still holds
+    // takes its subdirectories from the cache and needs no opening: opening and closing is what
+    // costs most, and many threads doing it wait for each other. The path may pass through a
+    // directory replaced meanwhile; what the stamp names is then another directory, and it is
+    // opened as usual.
+    bool unchanged(std::size_t top, Node* child) {
+        const WalkCacheRecord* was = child->cached;
+        if (!was->listed)
+            return false;
+        std::size_t anchor = top;
+        while (stack_[anchor].fd < 0) --anchor;
+        relative_.clear();
+        for (std::size_t level = anchor + 1; level <= top; ++level) {
+            relative_.append(stack_[level].self->name, stack_[level].self->nameLength);
+            relative_ += '/';
+        }
+        relative_.append(child->name, child->nameLength);
+        DirectoryReader::Stamp stamp;
+        if (relative_.size() >= kLongestRelativePath ||
+            !DirectoryReader::stampOf(stack_[anchor].fd, relative_.c_str(), stamp) ||
+            !stamp.directory || stamp.device != device_ ||
+            (stamp.mount && mount_ && stamp.mount != mount_) || stamp.inode != was->inode ||
+            stamp.changedNs != was->changedNs)
+            return false;
+        child->inode = stamp.inode;
+        child->changedNs = stamp.changedNs;
+        takeFromCache(child, *was);
+        return true;
+    }
+
     static void collect(void* self, const char* name, std::size_t length, std::uint64_t inode) {
         auto& worker = *static_cast<Worker*>(self);
-        if (!storable(name, length) ||
+        if (!storable(name, length) || length > UINT16_MAX ||
             (worker.skip_ && worker.skip_->skips({name, length}, worker.device_, inode)))
             return;
         auto* copy = static_cast<char*>(worker.arena_.allocate(length + 1, 1));
@@ -344,13 +469,13 @@ private:
     void donate() {
         for (std::size_t index = 0; index < stack_.size(); ++index) {
             Frame& frame = stack_[index];
-            while (frame.fd >= 0 && frame.next != frame.end) {
+            while ((frame.fd >= 0 || frame.unopened) && frame.next != frame.end) {
                 if (!pool_.hungry())
                     return;
                 Node* child = --frame.end;
                 int fd = openChild(index, child->name);
                 if (fd >= 0)
-                    pool_.give(Task{fd, device_, child});
+                    pool_.give(Task{fd, device_, mount_, child});
             }
         }
     }
@@ -365,26 +490,37 @@ private:
 
     Pool& pool_;
     std::atomic<std::uint64_t>& logged_;
+    std::atomic<std::uint64_t>& read_;
     const std::size_t openBudget_;
     const SkipList* skip_;
     DirectoryReader* reader_ = nullptr;
     Arena arena_;
     std::vector<Frame> stack_;
     std::vector<Pending> pending_;
+    std::string relative_;
+    const WalkCache* cache_;
+    const std::int64_t startNs_;  // when the walk began
     std::uint64_t device_ = 0;
+    std::uint64_t mount_ = 0;
     std::size_t open_ = 0;
     std::size_t closeFrom_ = 1;  // frames above it have no descriptor to close
     WayBack wayBack_;
     std::exception_ptr failure_;
 };
 
-DirTree::DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip)
+DirTree::DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip, const WalkCache* cache)
     : roots_(std::move(roots)),
       skip_(skip),
+      cache_(cache),
       rootNodes_(std::make_unique<Node[]>(roots_.size())),
-      rootOpened_(roots_.size(), false) {}
+      rootOpened_(roots_.size(), false),
+      rootDevices_(roots_.size(), 0) {}
 
 DirTree::~DirTree() = default;
+
+const DirTree::Node& DirTree::rootNode(std::size_t root) const {
+    return rootNodes_[root];
+}
 
 // With cold caches a walk mostly waits for the disk; twice the processors keep it busy, and
 // with warm caches they cost nothing.
@@ -396,18 +532,28 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
     workers = std::max(1u, workers);
     if (openPerWorker == 0)
         openPerWorker = std::max<std::size_t>(4, DirectoryReader::openFileLimit() / 2 / workers);
+    const std::int64_t startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count();
     Pool pool(workers);
     for (std::size_t i = 0; i < roots_.size(); ++i) {
         if (roots_[i].native.isEmpty())
             continue;
         DirectoryReader::Opened root = DirectoryReader::openRoot(roots_[i].native.constData());
         rootOpened_[i] = root.fd >= 0;
-        if (root.fd >= 0)
-            pool.give(Task{root.fd, root.device, &rootNodes_[i]});
+        if (root.fd < 0)
+            continue;
+        rootDevices_[i] = root.device;
+        if (cache_)
+            rootNodes_[i].cached = cache_->root(
+                std::string_view(roots_[i].native.constData(), roots_[i].native.size()),
+                root.device);
+        pool.give(Task{root.fd, root.device, DirectoryReader::mountOf(root.fd), &rootNodes_[i]});
     }
     workers_.clear();
     for (unsigned i = 0; i < workers; ++i)
-        workers_.push_back(std::make_unique<Worker>(pool, dirsLogged_, openPerWorker, skip_));
+        workers_.push_back(std::make_unique<Worker>(pool, dirsLogged_, dirsRead_, openPerWorker,
+                                                    skip_, cache_, startNs));
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
     try {

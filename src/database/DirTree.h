@@ -12,6 +12,7 @@
 namespace zelkor {
 
 class SkipList;
+class WalkCache;
 
 // One tree to walk: its drive-letter path with a trailing backslash ("c:\", "c:\usr\") and the
 // native directory behind it (empty when the drive has none, which walks nothing).
@@ -27,10 +28,15 @@ struct DirTreeRoot {
 // listed once and its children keep their listed order, the result is the same for any number
 // of workers. Every failure inside the walk is ignored: a directory that cannot be listed adds
 // nothing below it. A directory the skip list names is passed over with all below it.
+//
+// With a cache of the last walk made with the same skip list (see WalkCache.h), a directory
+// whose stamp still holds is not listed again: its subdirectories come from the cache, and one
+// told unchanged from an open ancestor is not even opened. The paths are the same as without it.
 class DirTree {
 public:
-    // `skip`, when given, must outlive the walk.
-    explicit DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip = nullptr);
+    // `skip`, when given, must outlive the walk; `cache`, when given, the tree's use.
+    explicit DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip = nullptr,
+                     const WalkCache* cache = nullptr);
     ~DirTree();
     DirTree(const DirTree&) = delete;
     DirTree& operator=(const DirTree&) = delete;
@@ -43,6 +49,8 @@ public:
 
     // The directories found so far; read it from any thread while walk() runs.
     std::uint64_t dirsLogged() const { return dirsLogged_.load(std::memory_order_relaxed); }
+    // The directories whose entries were read, not taken from the cache.
+    std::uint64_t dirsRead() const { return dirsRead_.load(std::memory_order_relaxed); }
 
     // After walk(): calls sink(path) for every directory found, in the sequential order.
     template <class Sink>
@@ -62,20 +70,28 @@ public:
 
     // After walk(): whether the root could be opened (one that could not adds nothing).
     bool rootOpened(std::size_t root) const { return rootOpened_[root]; }
+    std::size_t rootCount() const { return roots_.size(); }
+    const DirTreeRoot& root(std::size_t root) const { return roots_[root]; }
+    // After walk(), for a root that was opened: its device and its directory.
+    std::uint64_t rootDevice(std::size_t root) const { return rootDevices_[root]; }
+    struct Node;
+    const Node& rootNode(std::size_t root) const;
 
     // A worker count that suits this machine.
     static unsigned defaultWorkers();
 
-    struct Node;
     class Worker;
 
 private:
     std::vector<DirTreeRoot> roots_;
     const SkipList* skip_;
+    const WalkCache* cache_;
     std::unique_ptr<Node[]> rootNodes_;
     std::vector<bool> rootOpened_;
+    std::vector<std::uint64_t> rootDevices_;
     std::vector<std::unique_ptr<Worker>> workers_;  // they own the nodes they found
     std::atomic<std::uint64_t> dirsLogged_{0};
+    std::atomic<std::uint64_t> dirsRead_{0};
 };
 
 }  // namespace zelkor

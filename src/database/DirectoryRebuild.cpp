@@ -14,6 +14,7 @@
 #include "database/RebuildScope.h"
 #include "database/RebuildWindows.h"
 #include "database/SkipList.h"
+#include "database/WalkCache.h"
 #include "platform/DataFileLock.h"
 #include "platform/Messages.h"
 #include "settings/LiveSettings.h"
@@ -79,13 +80,25 @@ void DirectoryRebuild::UpdateAll(const QString& drives) {
     windows_->setBusyPointer(true);
     std::unique_ptr<DataFileLock> lock;
     try {
-        std::shared_ptr<const PathList> list = rebuild(drives, lock);
+        // The walk cache of the file the list was read from or written to, if there is one.
+        const SkipList skip(services_.settings.skipDirectories(), services_.drives);
+        const std::string skipFingerprint = skip.fingerprint();
+        const QString dataFile = target_.datafile();
+        std::optional<WalkCache> cache;
+        if (const DataFileStamp stamp = target_.listStamp(); stamp != DataFileStamp{})
+            cache = readWalkCache(dataFile, stamp, skipFingerprint);
+        std::unique_ptr<DirTree> tree;
+        std::shared_ptr<const PathList> list =
+            rebuild(drives, skip, cache ? &*cache : nullptr, tree, lock);
         windows_->closeProgress();
         windows_->setBusyPointer(false);
         if (RebuildScope(drives).all())
             target_.Clear();
         target_.setDirList(std::move(list));
         target_.WriteData();
+        // A cache that cannot be written only costs the next rebuild a full walk.
+        if (const DataFileStamp stamp = target_.listStamp(); stamp != DataFileStamp{})
+            writeWalkCache(dataFile, stamp, skipFingerprint, *tree, cache ? &*cache : nullptr);
         windows_->showSearchBar();
     } catch (const std::exception& failure) {
         services_.messages.show(QStringLiteral("UpdateAll:  Error - ") +
@@ -100,12 +113,16 @@ void DirectoryRebuild::UpdateAll(const QString& drives) {
 // Walks on a thread of its own while this one runs events. A timer polls the counter for the
 // progress window and the end of the walk: nothing crosses the threads but two atomics.
 std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives,
+                                                          const SkipList& skip,
+                                                          const WalkCache* cache,
+                                                          std::unique_ptr<DirTree>& walked,
                                                           std::unique_ptr<DataFileLock>& lock) {
     std::shared_ptr<const PathList> old = target_.dirList();
+    const OldPathsInList oldPaths(*old);
     const RebuildPlan plan(RebuildScope(drives), services_.settings.selectedDrives(),
-                           services_.drives, old.get());
-    const SkipList skip(services_.settings.skipDirectories(), services_.drives);
-    DirTree tree(plan.roots(), &skip);
+                           services_.drives, &oldPaths);
+    walked = std::make_unique<DirTree>(plan.roots(), &skip, cache);
+    DirTree& tree = *walked;
 
     windows_->hideForRebuild();
     dirsLogged_ = 0;

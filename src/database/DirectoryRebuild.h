@@ -3,6 +3,9 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "database/DataFile.h"
 
 namespace zelkor {
 
@@ -13,6 +16,8 @@ class LiveSettings;
 class MessageService;
 class PathList;
 class RebuildWindows;
+class SkipList;
+class WalkCache;
 
 // What a rebuild reads and replaces in the directory database.
 class RebuildTarget {
@@ -27,6 +32,9 @@ public:
     virtual void WriteData() = 0;
     // The data file WriteData() writes; empty when none is set.
     virtual const QString& datafile() const = 0;
+    // The stamp of the data file while the list is just its paths (read from it or written to
+    // it), else an empty one.
+    virtual DataFileStamp listStamp() const = 0;
 };
 
 struct RebuildServices {
@@ -60,7 +68,8 @@ public:
 private:
     // The lock on the data file, once taken by the walk's thread, is held until the file is
     // written.
-    std::shared_ptr<const PathList> rebuild(const QString& drives,
+    std::shared_ptr<const PathList> rebuild(const QString& drives, const SkipList& skip,
+                                            const WalkCache* cache, std::unique_ptr<DirTree>& tree,
                                             std::unique_ptr<DataFileLock>& lock);
 
     RebuildServices services_;

@@ -1,13 +1,13 @@
 #include "database/FileRebuild.h"
 
-#include <QFileInfo>
-
 #include "database/DataFile.h"
 #include "database/DataFileWriter.h"
 #include "database/DirTree.h"
+#include "database/OldPaths.h"
 #include "database/PathList.h"
 #include "database/RebuildScope.h"
 #include "database/SkipList.h"
+#include "database/WalkCache.h"
 #include "platform/DataFileLock.h"
 
 namespace zelkor {
@@ -26,27 +26,39 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
     // From the old list to the new file: another rebuild's file is either wholly before this
     // one, and its list is the old one here, or wholly after.
     const DataFileLock lock(request.dataFile);
-    PathList old;
-    const QFileInfo file(request.dataFile);
-    if (file.exists() && !file.isDir()) {
-        if (auto failure = readDataFile(request.dataFile, old)) {
-            outcome.failure = QStringLiteral("cannot read %1: %2").arg(request.dataFile, *failure);
-            return outcome;
-        }
-    }
+    auto cannotRead = [&](const QString& why) {
+        outcome.failure = QStringLiteral("cannot read %1: %2").arg(request.dataFile, why);
+        return outcome;
+    };
+    OldPathsInFile old;
+    if (auto failure = old.open(request.dataFile))
+        return cannotRead(*failure);
     const RebuildPlan plan(scope, request.selectedDrives, drives, &old);
+    if (old.failure())
+        return cannotRead(*old.failure());
+    const SkipList skip(request.skipDirectories, drives);
+    const std::string skipFingerprint = skip.fingerprint();
+    std::optional<WalkCache> cache;
+    if (!request.full && old.stamp() != DataFileStamp{})
+        cache = readWalkCache(request.dataFile, old.stamp(), skipFingerprint);
 
     // Opened before the walk, so that a file that cannot be written is known at once.
     DataFileWriter writer(request.dataFile);
     std::optional<QString> failure = writer.open();
     if (!failure) {
-        const SkipList skip(request.skipDirectories, drives);
-        DirTree tree(plan.roots(), &skip);
+        DirTree tree(plan.roots(), &skip, cache ? &*cache : nullptr);
         tree.walk(request.workers);
         outcome.dirsLogged = tree.dirsLogged();
+        outcome.dirsRead = tree.dirsRead();
         outcome.kept = plan.keptDrives(tree);
         plan.forEachPath(tree, [&](std::string_view path) { writer.add(path); });
+        if (old.failure())
+            return cannotRead(*old.failure());
         failure = writer.commit();
+        // A cache that cannot be written only costs the next rebuild a full walk.
+        if (!failure && writer.stamp() != DataFileStamp{})
+            writeWalkCache(request.dataFile, writer.stamp(), skipFingerprint, tree,
+                           cache ? &*cache : nullptr);
     }
     if (failure)
         outcome.failure = QStringLiteral("cannot write %1: %2").arg(request.dataFile, *failure);

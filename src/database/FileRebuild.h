@@ -18,10 +18,12 @@ struct FileRebuildRequest {
     QString dataFile;
     unsigned workers;
     QString skipDirectories;  // what the walk passes over (see SkipList)
+    bool full = false;        // every directory listed anew, the walk cache ignored
 };
 
 struct FileRebuildOutcome {
     std::uint64_t dirsLogged = 0;
+    std::uint64_t dirsRead = 0;      // of those, and of the roots, the ones listed anew
     std::vector<KeptDrive> kept;     // drives whose paths were kept instead of walked
     std::optional<QString> failure;  // the data file is not written then
 };
@@ -30,7 +32,9 @@ struct FileRebuildOutcome {
 // straight into the data file instead of a list in memory, with what the present file holds
 // as the list before it (see RebuildPlan). A directory in the data file's place counts as no
 // file, and then fails to be written. Waits for any other rebuild of the file to end first
-// (see DataFileLock).
+// (see DataFileLock). It reads again only the directories that changed since the walk cache
+// was written (see WalkCache.h), and leaves a new cache; the file is the same as a full walk's.
+// Needs no window and no event loop: any thread may call it.
 FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveService& drives);
 
 }  // namespace zelkor

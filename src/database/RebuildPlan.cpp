@@ -54,8 +54,8 @@ QString absentDriveRefusal(const QString& drive) {
 }
 
 RebuildPlan::RebuildPlan(const RebuildScope& scope, const QStringList& selectedDrives,
-                         DriveService& drives, const PathList* old)
-    : old_(old) {
+                         DriveService& drives, const OldPaths* old)
+    : old_(old), scope_(scope) {
     const std::array<bool, 26> present = presentDrives(drives);
     std::array<int, 26> rootOf;  // the first root of each drive
     rootOf.fill(-1);
@@ -75,57 +75,81 @@ RebuildPlan::RebuildPlan(const RebuildScope& scope, const QStringList& selectedD
     }
     keptBefore_.resize(roots_.size() + 1);
     ownPaths_.resize(roots_.size());
+    ownCounts_.assign(roots_.size(), 0);
     if (!old_)
         return;
 
     if (!scope.all()) {
         // The other drives' paths ahead of the new ones.
-        for (std::size_t i = 0; i < old_->size(); ++i)
-            (scope.replaces(old_->path(i)) ? ownPaths_[0] : keptBefore_[0])
-                .push_back(std::uint32_t(i));
+        old_->forEach([&](std::string_view path) { ownCounts_[0] += scope.replaces(path); });
+        keptBefore_[0].push_back({Selection::Others, kNoDrive});
+        ownPaths_[0].push_back({Selection::Replaced, kNoDrive});
         return;
     }
 
+    // Where each drive's paths begin in the old list, how many there are, and the letter of the
+    // first, as it was written.
+    constexpr std::uint64_t kNone = ~std::uint64_t(0);
+    std::array<std::uint64_t, 26> first;
+    first.fill(kNone);
+    std::array<std::size_t, 26> count{};
+    std::array<char, 26> letter{};
+    std::uint64_t index = 0;
+    old_->forEach([&](std::string_view path) {
+        const int d = driveOf(path);
+        if (d != kNoDrive) {
+            if (first[d] == kNone) {
+                first[d] = index;
+                letter[d] = path[0];
+            }
+            ++count[d];
+        }
+        ++index;
+    });
     // Every drive of the old list that is not walked and not present now keeps its paths, after
     // the walked drive that came last before it in the old list.
-    std::array<std::vector<std::uint32_t>, 26> absent;
-    for (std::size_t i = 0; i < old_->size(); ++i) {
-        const int d = driveOf(old_->path(i));
-        if (d == kNoDrive)
-            continue;
-        if (rootOf[d] >= 0)
-            ownPaths_[rootOf[d]].push_back(std::uint32_t(i));
-        else if (!present[d])
-            absent[d].push_back(std::uint32_t(i));
-    }
-    // The walked drives' places come from their first paths in the old list.
-    std::vector<std::pair<std::uint32_t, int>> firsts;
+    std::vector<std::pair<std::uint64_t, int>> firsts;
     for (int d = 0; d < 26; ++d) {
-        if (rootOf[d] >= 0 && !ownPaths_[rootOf[d]].empty())
-            firsts.emplace_back(ownPaths_[rootOf[d]].front(), d);
-        if (!absent[d].empty())
-            firsts.emplace_back(absent[d].front(), d);
+        if (count[d] == 0)
+            continue;
+        if (rootOf[d] >= 0) {
+            ownPaths_[rootOf[d]].push_back({Selection::Drive, d});
+            ownCounts_[rootOf[d]] = count[d];
+            firsts.emplace_back(first[d], d);
+        } else if (!present[d]) {
+            firsts.emplace_back(first[d], d);
+        }
     }
     std::sort(firsts.begin(), firsts.end());
     std::size_t place = 0;  // the keptBefore_ run that comes next
-    for (const auto& [first, d] : firsts) {
+    for (const auto& [at, d] : firsts) {
         if (rootOf[d] >= 0) {
             place = std::size_t(rootOf[d]) + 1;
             continue;
         }
-        auto& run = keptBefore_[place];
-        run.insert(run.end(), absent[d].begin(), absent[d].end());
-        keptAbsent_.push_back(
-            KeptDrive{QChar(char(old_->path(absent[d].front())[0])), absent[d].size(), false});
+        keptBefore_[place].push_back({Selection::Drive, d});
+        keptAbsent_.push_back(KeptDrive{QChar(letter[d]), count[d], false});
     }
+}
+
+bool RebuildPlan::selects(const Selection& selection, std::string_view path) const {
+    switch (selection.kind) {
+        case Selection::Drive:
+            return driveOf(path) == selection.drive;
+        case Selection::Replaced:
+            return scope_.replaces(path);
+        case Selection::Others:
+            return !scope_.replaces(path);
+    }
+    return false;
 }
 
 std::vector<KeptDrive> RebuildPlan::keptDrives(const DirTree& tree) const {
     std::vector<KeptDrive> out = keptAbsent_;
     for (std::size_t root = 0; root < roots_.size(); ++root) {
-        if (tree.rootOpened(root) || ownPaths_[root].empty())
+        if (tree.rootOpened(root) || ownCounts_[root] == 0)
             continue;
-        out.push_back(KeptDrive{QChar(roots_[root].path[0]), ownPaths_[root].size(),
+        out.push_back(KeptDrive{QChar(roots_[root].path[0]), ownCounts_[root],
                                 !roots_[root].native.isEmpty()});
     }
     return out;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "database/DirTree.h"
-#include "database/PathList.h"
+#include "database/OldPaths.h"
 #include "database/RebuildScope.h"
 
 namespace zelkor {
@@ -27,12 +27,13 @@ struct KeptDrive {
 // drive it cannot walk: a drive that is not present now keeps its paths in its place among the
 // drives (after the walked drive that came before it in the old list), and a walked drive whose
 // root cannot be opened keeps its paths too. A one-drive rebuild keeps the other drives' paths
-// ahead of the new ones.
+// ahead of the new ones. The list before it is gone through once here, and once more for each
+// run of paths kept, so that it need not be held in memory.
 class RebuildPlan {
 public:
     // `old` is the list before the rebuild, or nullptr; it must outlive the plan.
     RebuildPlan(const RebuildScope& scope, const QStringList& selectedDrives, DriveService& drives,
-                const PathList* old);
+                const OldPaths* old);
 
     // The trees to walk, in order; a drive that is not present has no native root.
     const std::vector<DirTreeRoot>& roots() const { return roots_; }
@@ -54,16 +55,30 @@ public:
     std::vector<KeptDrive> keptDrives(const DirTree& tree) const;
 
 private:
+    // Old paths to keep: those of one drive (0-25), or those a one-drive rebuild replaces or
+    // keeps.
+    struct Selection {
+        enum Kind { Drive, Replaced, Others } kind;
+        int drive;
+    };
+    bool selects(const Selection& selection, std::string_view path) const;
+
     template <class Sink>
-    void forEachKept(const std::vector<std::uint32_t>& indices, Sink& sink) const {
-        for (std::uint32_t i : indices) sink(old_->path(i));
+    void forEachKept(const std::vector<Selection>& selections, Sink& sink) const {
+        for (const Selection& selection : selections)
+            old_->forEach([&](std::string_view path) {
+                if (selects(selection, path))
+                    sink(path);
+            });
     }
 
-    const PathList* old_;
+    const OldPaths* old_;
+    RebuildScope scope_;
     std::vector<DirTreeRoot> roots_;
-    std::vector<std::vector<std::uint32_t>> keptBefore_;  // roots + 1 runs of old indices
-    std::vector<std::vector<std::uint32_t>> ownPaths_;    // each root's old paths
-    std::vector<KeptDrive> keptAbsent_;                   // the absent drives of keptBefore_
+    std::vector<std::vector<Selection>> keptBefore_;  // roots + 1 runs
+    std::vector<std::vector<Selection>> ownPaths_;    // each root's old paths
+    std::vector<std::size_t> ownCounts_;              // how many those are
+    std::vector<KeptDrive> keptAbsent_;               // the absent drives of keptBefore_
 };
 
 // Whether `drive`, one letter, names a drive that is present now.

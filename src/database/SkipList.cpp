@@ -151,6 +151,19 @@ SkipList::SkipList(const QString& text, DriveService& drives) {
     }
 }
 
+std::string SkipList::fingerprint() const {
+    std::string out;
+    for (const std::string& name : names_) out.append(name).push_back('\0');
+    out.push_back('\1');
+    for (const std::string& pattern : patterns_) out.append(pattern).push_back('\0');
+    out.push_back('\1');
+    auto directories = directories_;
+    std::sort(directories.begin(), directories.end());
+    for (const auto& [device, inode] : directories)
+        out.append(std::to_string(device)).append(":").append(std::to_string(inode)).push_back(' ');
+    return out;
+}
+
 bool SkipList::skipsName(std::string_view name) const {
     if (std::binary_search(
             names_.begin(), names_.end(), name,

@@ -39,6 +39,9 @@ public:
     // Whether the walk passes over the subdirectory `name` (inode `inode` on `device`).
     bool skips(std::string_view name, std::uint64_t device, std::uint64_t inode) const;
     bool skipsName(std::string_view name) const;
+    // The same bytes for two lists that pass over the same directories: what the walk cache
+    // keeps of the list its listings were made with.
+    std::string fingerprint() const;
 
 private:
     std::vector<std::string> names_;

@@ -88,6 +88,8 @@ void TextSearch::useList(std::shared_ptr<const PathList> list,
     loadedStamp_ = {};
     if (!rankSource_)
         indexes_.start(dirList_, std::move(ranks));
+    if (listReplaced_)
+        listReplaced_();
 }
 
 void TextSearch::answerOnce(RankSource& source) {
@@ -465,13 +467,16 @@ void TextSearch::WriteData() {
     waitForReload();
     if (datafile_.isEmpty()) {
         services_.messages.show(QStringLiteral("WriteData: Data file not specified"));
-    } else if (const auto error = writeDataFile(datafile_, *dirList_)) {
+    } else if (DataFileStamp written;
+               const auto error = writeDataFile(datafile_, *dirList_, &written)) {
         services_.messages.show(
             QStringLiteral("WriteData Error: cannot write %1: %2").arg(datafile_, *error));
         services_.process.endProcess(1);
         return;
-    } else if (dataFileWritten_) {
-        dataFileWritten_();
+    } else {
+        loadedStamp_ = written;
+        if (dataFileWritten_)
+            dataFileWritten_();
     }
     windows_.showSearchBar();
 }

@@ -58,6 +58,7 @@ public:
     const QString& cname() const { return cname_; }
     void setCname(const QString& name) { cname_ = name; }
     const QString& datafile() const override { return datafile_; }
+    DataFileStamp listStamp() const override { return loadedStamp_; }
     void setDatafile(const QString& path) { datafile_ = path; }
     bool DriveValid(std::string_view dl) const;
     const QByteArray& DriveString() const { return driveString_; }
@@ -96,6 +97,8 @@ public:
     void setDataFileWritten(std::function<void()> written) {
         dataFileWritten_ = std::move(written);
     }
+    // Called whenever another list became the directory list (a load, a reload, a rebuild).
+    void setListReplaced(std::function<void()> replaced) { listReplaced_ = std::move(replaced); }
     // Returns when the rebuild is over; events keep running meanwhile (see DirectoryRebuild).
     void UpdateAll(const QString& drives);
     void UpdateDriveString();
@@ -182,6 +185,7 @@ private:
     bool reloadAgain_ = false;
     std::function<void(const QString&)> reportReloadFailure_;
     std::function<void()> dataFileWritten_;
+    std::function<void()> listReplaced_;
     QObject loaderDone_;  // where the loader's word that it is over arrives
     // Search as you type.
     std::optional<ResultsTerm> resultsTerm_;

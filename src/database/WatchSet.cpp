@@ -43,6 +43,15 @@ std::size_t WatchSet::addSome(std::size_t count) {
     return failed;
 }
 
+namespace {
+
+// A root ends with its backslash already.
+QByteArray below(const QByteArray& path, const QByteArray& name) {
+    return path.endsWith('\\') ? path + name : path + '\\' + name;
+}
+
+}  // namespace
+
 bool WatchSet::sawChange(int watch, const QByteArray* made, const QByteArray* gone) {
     const auto it = byWatch_.find(watch);
     if (it == byWatch_.end())
@@ -56,13 +65,13 @@ bool WatchSet::sawChange(int watch, const QByteArray* made, const QByteArray* go
         if (recent_.size() > (budget_ + 1) / 2)  // the rest goes breadth first
             recent_.pop_back();
         if (gone) {
-            const QByteArray child = path + '\\' + *gone;
+            const QByteArray child = below(path, *gone);
             if (byPath_.contains(child))
                 release(child);
         }
         if (!made)
             continue;
-        const QByteArray child = path + '\\' + *made;
+        const QByteArray child = below(path, *made);
         if (byPath_.contains(child) || budget_ == 0)
             continue;
         while (held() >= budget_ && !byPriority_.empty()) release(byPriority_.begin()->second);

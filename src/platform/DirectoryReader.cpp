@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,13 +37,41 @@ int openBelow(int parent, const char* name) {
     return fd;
 }
 
+constexpr unsigned kStampMask = STATX_TYPE | STATX_INO | STATX_CTIME | STATX_MNT_ID;
+
+bool stampAt(int fd, const char* name, int flags, DirectoryReader::Stamp& stamp) {
+    struct statx st;
+    if (statx(fd, name, flags, kStampMask, &st) != 0 ||
+        (st.stx_mask & (STATX_TYPE | STATX_INO | STATX_CTIME)) !=
+            (STATX_TYPE | STATX_INO | STATX_CTIME))
+        return false;
+    stamp.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    stamp.mount = st.stx_mask & STATX_MNT_ID ? st.stx_mnt_id : 0;
+    stamp.inode = st.stx_ino;
+    stamp.changedNs = std::int64_t(st.stx_ctime.tv_sec) * 1'000'000'000 + st.stx_ctime.tv_nsec;
+    stamp.directory = S_ISDIR(st.stx_mode);
+    return true;
+}
+
+}  // namespace
+
 // The mount a descriptor lies on; 0 where the kernel cannot tell (before 5.8).
-std::uint64_t mountOf(int fd) {
+std::uint64_t DirectoryReader::mountOf(int fd) {
     struct statx st;
     if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &st) != 0 || !(st.stx_mask & STATX_MNT_ID))
         return 0;
     return st.stx_mnt_id;
 }
+
+bool DirectoryReader::stampOf(int fd, Stamp& stamp) {
+    return stampAt(fd, "", AT_EMPTY_PATH, stamp);
+}
+
+bool DirectoryReader::stampOf(int parent, const char* name, Stamp& stamp) {
+    return stampAt(parent, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, stamp);
+}
+
+namespace {
 
 // A bind mount keeps the device number, and one of an ancestor below itself would make the walk
 // endless, so the mount is compared too where the kernel tells it.
@@ -51,7 +80,8 @@ int openSameDevice(int parent, const char* name, std::uint64_t device) {
     if (fd < 0)
         return -1;
     struct stat st;
-    if (fstat(fd, &st) != 0 || st.st_dev != device || mountOf(fd) != mountOf(parent)) {
+    if (fstat(fd, &st) != 0 || st.st_dev != device ||
+        DirectoryReader::mountOf(fd) != DirectoryReader::mountOf(parent)) {
         ::close(fd);
         return -1;
     }
@@ -148,14 +178,15 @@ std::size_t DirectoryReader::openFileLimit() {
                                            : static_cast<std::size_t>(limit.rlim_cur);
 }
 
-void DirectoryReader::readSubdirectories(int fd, DirectorySink onDirectory, void* context) {
+bool DirectoryReader::readSubdirectories(int fd, DirectorySink onDirectory, void* context) {
     char* buffer = buffer_.get();
+    bool whole = true;
     for (;;) {
         ssize_t got = getdents64(fd, buffer, kBufferSize);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return;
+            return whole && got == 0;
         for (ssize_t at = 0; at < got;) {
             auto* entry = reinterpret_cast<dirent64*>(buffer + at);
             at += entry->d_reclen;
@@ -165,8 +196,10 @@ void DirectoryReader::readSubdirectories(int fd, DirectorySink onDirectory, void
             bool isDirectory = entry->d_type == DT_DIR;
             if (entry->d_type == DT_UNKNOWN) {
                 struct stat st;
-                isDirectory = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0 &&
-                              S_ISDIR(st.st_mode);
+                const bool known =
+                    fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0;
+                whole = whole && known;
+                isDirectory = known && S_ISDIR(st.st_mode);
             }
             if (isDirectory)
                 onDirectory(context, name, std::strlen(name), entry->d_ino);

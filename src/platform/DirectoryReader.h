@@ -40,12 +40,30 @@ public:
     // How many files this process may hold open at once.
     static std::size_t openFileLimit();
 
+    // What tells whether a directory's entries changed since it was last listed: any entry
+    // made, removed or renamed in it, and a change of its mode, give it a new change time.
+    struct Stamp {
+        std::uint64_t device = 0;
+        std::uint64_t mount = 0;  // 0 where the kernel cannot tell
+        std::uint64_t inode = 0;
+        std::int64_t changedNs = 0;
+        bool directory = false;
+    };
+    // Of an open directory; false when it cannot be told.
+    static bool stampOf(int fd, Stamp& stamp);
+    // Of the entry `name` of `parent`, without following a symbolic link or triggering an
+    // automount (a mount point gives the mounted file system's root); false when it cannot.
+    static bool stampOf(int parent, const char* name, Stamp& stamp);
+    // The mount of an open directory; 0 where the kernel cannot tell.
+    static std::uint64_t mountOf(int fd);
+
     // Calls onDirectory(context, name, length, inode) for each visible subdirectory of `fd`
     // (hidden: a name that begins with "."), in the order the file system lists them. The name
-    // is NUL-terminated and valid only during the call. A failure part-way keeps what was read.
+    // is NUL-terminated and valid only during the call. A failure part-way keeps what was read,
+    // and gives false.
     using DirectorySink = void (*)(void* context, const char* name, std::size_t length,
                                    std::uint64_t inode);
-    void readSubdirectories(int fd, DirectorySink onDirectory, void* context);
+    bool readSubdirectories(int fd, DirectorySink onDirectory, void* context);
 
 private:
     std::unique_ptr<char[]> buffer_;

@@ -82,7 +82,7 @@ void DirectoryWatcher::readEvents() {
     }
 }
 
-std::size_t DirectoryWatcher::maxUserWatches() {
+std::size_t InotifyWatchService::maxUserWatches() {
     QFile file(QStringLiteral("/proc/sys/fs/inotify/max_user_watches"));
     if (!file.open(QIODevice::ReadOnly))
         return 0;

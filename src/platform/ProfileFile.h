@@ -49,7 +49,7 @@ private:
 
     QString path_;
     std::vector<Line> lines_;
-    QByteArray newLine_ = "\n";
+    QByteArray newLine_ = "\r\n";
     std::optional<QString> readFailure_;  // why an existing file could not be read
     QString error_;
 };

@@ -14,6 +14,7 @@ public:
     void AddTrayIcon() override {}
     void RemoveTrayIcon() override {}
     void markSystemTrayItem(bool) override {}
+    void followKeepFresh() override {}
 };
 
 }  // namespace zelkor

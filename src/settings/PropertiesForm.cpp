@@ -72,6 +72,7 @@ void PropertiesForm::addReactions(PropertiesReactions& reactions) {
         reactions.markSystemTrayItem(on);
     });
     checkBox(Option::UseExplorer).setReaction([this] { followUseExplorer(); });
+    checkBox(Option::KeepFresh).setReaction([&reactions] { reactions.followKeepFresh(); });
 }
 
 // Without the desktop's file manager the custom one's group is enabled, and the options that

@@ -20,6 +20,7 @@ public:
     virtual void AddTrayIcon() = 0;
     virtual void RemoveTrayIcon() = 0;
     virtual void markSystemTrayItem(bool checked) = 0;
+    virtual void followKeepFresh() = 0;  // watching and passes on or off
 };
 
 // The settings form: the controls of the Properties dialog that hold the program's live

@@ -67,6 +67,29 @@ private:
     int extent_;
 };
 
+// The sideways scroll bar shows exactly while the list is narrower than the extent, however many
+// entries it holds: left to itself, a list view drops it where it would make a vertical one
+// needed as well.
+class ExtentScrollBar : public QObject {
+public:
+    ExtentScrollBar(QAbstractScrollArea& list, int extentPixels)
+        : QObject(&list), list_(list), extent_(extentPixels) {
+        list.viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            list_.setHorizontalScrollBarPolicy(list_.viewport()->width() < extent_
+                                                   ? Qt::ScrollBarAlwaysOn
+                                                   : Qt::ScrollBarAlwaysOff);
+        return false;
+    }
+
+private:
+    QAbstractScrollArea& list_;
+    int extent_;
+};
+
 bool isTypeAheadKey(int code) {
     return (code >= kVkA && code <= kVkZ) || code == kVkSpace || (code >= kVk0 && code <= kVk9);
 }
@@ -82,6 +105,7 @@ FindDialog::FindDialog(FindDialogServices services, QWidget* parent)
       selectAll_(new DialogButton(QStringLiteral("&Select All"), client_)),
       dosHere_(new DialogButton(QStringLiteral("&Dos Prompt Here"), client_)) {
     setObjectName(QStringLiteral("FindDialog"));
+    setWindowRole(QStringLiteral("zelkor-results"));  // for compositors' rules, as the bar's
     setFont(uiFont());
     // Minimized, it would take with it any box over it that the program waits on.
     keepFromMinimizing(*this);
@@ -96,8 +120,9 @@ FindDialog::FindDialog(FindDialogServices services, QWidget* parent)
     findBox_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     findBox_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     const double listWidthPixels = kInitialListWidth / TwipsPerPixelX();
-    findBox_->setItemDelegate(new ExtentDelegate(
-        static_cast<int>(std::nearbyint(listWidthPixels + kExtentBeyondList)), findBox_));
+    const int extent = static_cast<int>(std::nearbyint(listWidthPixels + kExtentBeyondList));
+    findBox_->setItemDelegate(new ExtentDelegate(extent, findBox_));
+    new ExtentScrollBar(*findBox_, extent);
     dosHere_->setEnabled(false);
 
     resize(twipsToPixelsX(kInitialWidth), twipsToPixelsY(kInitialHeight));

@@ -41,6 +41,9 @@ MainDialog::MainDialog(BarSearcher& searcher, const LiveSettings& settings, Main
       searchString_(new QLineEdit(this)),
       menuButton_(new QLabel(this)) {
     initIconResources();
+    // Named for compositors that place windows by rules (README): they cannot tell the bar from
+    // the results window by class or type.
+    setWindowRole(QStringLiteral("zelkor-bar"));
     setFont(uiFont());
     keepFromMinimizing(*this);
     setWindowIcon(QIcon(QStringLiteral(":/icons/zelkor.svg")));

@@ -322,3 +322,14 @@ reserve_edge() {
     work_area_is() { xprop -root _NET_WORKAREA | grep -q "= $area"; }
     wait_for 15 work_area_is || fail "the work area is $(xprop -root _NET_WORKAREA), not $area"
 }
+
+# inotify_watches_of PID: the most watches one inotify instance of the process holds.
+inotify_watches_of() {
+    local most=0 n f
+    for f in /proc/"$1"/fd/*; do
+        [ "$(readlink "$f" 2>/dev/null)" = anon_inode:inotify ] || continue
+        n=$(grep -c '^inotify' "/proc/$1/fdinfo/${f##*/}" 2>/dev/null || true)
+        ((n > most)) && most=$n
+    done
+    echo "$most"
+}

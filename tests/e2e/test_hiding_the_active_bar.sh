@@ -33,7 +33,8 @@ sleep 1
 hidden "$bar" || fail "the bar came back after Hide"
 
 # Without a tray host, a second start brings it back.
-"$ZELKOR" >>"$work/zelkor.log" 2>&1
+# A later start that only says "Already Running Zelkor!" waits on its box: not for long.
+timeout 15 "$ZELKOR" >>"$work/zelkor.log" 2>&1 || true
 wait_for 15 viewable "$bar" || fail "a second start did not bring the bar back"
 
 focus_on "$bar"

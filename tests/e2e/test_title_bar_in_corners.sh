@@ -2,6 +2,7 @@
 # The bar's title bar switched on and off (F2) with the bar in each corner of the screen: the
 # bar, frame and all, stays whole on the screen, at the place it had, moved only as far as its
 # new frame needs; it keeps the focus, and the results of a search stand beside it on the screen.
+# Both windows carry the roles that the README's sway rules name.
 # Properties, a click on "TitleBar", then Cancel: the bar is back at its stored place.
 set -euo pipefail
 
@@ -69,6 +70,11 @@ for corner in ${CORNERS:-top-left top-right} bottom-left bottom-right; do
     search zebra
     wait_for 10 frame_within "$results" 0 0 1280 800 || fail "$corner: the results window leaves the screen"
     overlaps "$results" "$bar" && fail "$corner: the results window covers the bar"
+
+    # The roles by which a compositor's rules tell the two apart.
+    xprop -id "$bar" WM_WINDOW_ROLE | grep -q '"zelkor-bar"' || fail "the bar has no role"
+    xprop -id "$results" WM_WINDOW_ROLE | grep -q '"zelkor-results"' ||
+        fail "the results window has no role"
 
     kill "$pid"
     wait "$pid" 2>/dev/null || true

@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-export XDG_CONFIG_HOME=$work/config
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 mkdir -p "$XDG_CONFIG_HOME/zelkor" "$work/t/a/b" "$work/t/.hidden/x" "$work/t/c,d" "$work/u/z"
 printf '[Drives]\nt=%s\nu=%s\n' "$work/t" "$work/u" > "$XDG_CONFIG_HOME/zelkor/drives.ini"
 

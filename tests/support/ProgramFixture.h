@@ -18,6 +18,7 @@
 #include "FakeProcessControl.h"
 #include "FakeScreen.h"
 #include "FakeTray.h"
+#include "FakeWatching.h"
 #include "RecordingPopups.h"
 #include "RecordingStarter.h"
 #include "ScriptedFileChooser.h"
@@ -80,8 +81,9 @@ struct Program {
     // Returns once the data file is loaded, unless told not to wait for it.
     enum class Load { Awaited, Running };
     void start(const QString& argumentText = {}, Load load = Load::Awaited) {
-        app = std::make_unique<AppContext>(PlatformServices{
-            drives, messages, process, lock, starter, screen, files, tray, popups, channel});
+        app = std::make_unique<AppContext>(PlatformServices{drives, messages, process, lock,
+                                                            starter, screen, files, tray, popups,
+                                                            channel, watching});
         QObject::connect(&user, &QTimer::timeout, [this] {
             auto* dialog = qobject_cast<PropertiesDialog*>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
@@ -118,6 +120,7 @@ struct Program {
     FakeTray tray;
     RecordingPopups popups;
     FakeChannel channel;
+    FakeWatching watching;
     std::unique_ptr<AppContext> app;
     QTimer user;
     int propertiesShown = 0;

@@ -17,6 +17,7 @@ public:
     void markSystemTrayItem(bool checked) override {
         calls << QStringLiteral("markSystemTrayItem(%1)").arg(checked);
     }
+    void followKeepFresh() override { calls << QStringLiteral("followKeepFresh"); }
 
     QStringList calls;
 };

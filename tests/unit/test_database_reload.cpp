@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
 
+#include "CoreApplication.h"
 #include "PathListBuilder.h"
 #include "SearcherWithFakes.h"
 #include "database/DataFile.h"
@@ -19,28 +18,10 @@ using Paths = std::vector<std::string>;
 
 namespace {
 
-// The reload hands its list over through the event loop.
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_database_reload";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
-// Runs events until `done` holds, for at most `ms` milliseconds.
-template <class Done>
-bool eventsUntil(Done done, int ms = 2000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 class ReloadTest : public ::testing::Test {
 protected:
     ReloadTest() {
-        application();
+        coreApplication();  // the reload hands its list over through the event loop
         dataFile = folder.filePath(QStringLiteral("dir.dat"));
         writeFile({"c:\\old", "c:\\old\\zebra"});
         s.searcher.setDatafile(dataFile);
@@ -115,7 +96,7 @@ TEST_F(ReloadTest, AChangeDuringAReloadIsTakenInAfterIt) {
 // The watch: a file renamed into place or rewritten in place is seen; the program's own write,
 // marked as seen, and other files in the folder are not.
 TEST(DataFileWatchTest, SeesTheFileReplacedOrRewrittenButNotWhatItWasToldOrOtherFiles) {
-    application();
+    coreApplication();
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("dir.dat"));
     ASSERT_FALSE(writeDataFile(path, *makePathList({"c:\\a"})));

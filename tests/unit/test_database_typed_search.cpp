@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <string>
 #include <vector>
 
+#include "CoreApplication.h"
 #include "PathListBuilder.h"
 #include "SearcherWithFakes.h"
+#include "database/DataFile.h"
 
 using namespace zelkor;
 using namespace zelkor::test;
@@ -14,18 +15,9 @@ using Paths = std::vector<std::string>;
 
 namespace {
 
-// The typed search hands its results over through the event loop.
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_database_typed_search";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 struct TypedSearchTest : ::testing::Test, SearcherWithFakes {
     TypedSearchTest() {
-        application();
+        coreApplication();  // the typed search answers through the event loop
         settings.setOn(Option::StrictMatch, false);
         drives.roots = {{'c', "/"}, {'d', "/home"}};
         searcher.UpdateDriveString();
@@ -42,16 +34,12 @@ struct TypedSearchTest : ::testing::Test, SearcherWithFakes {
         searcher.setDirList(list);
     }
 
-    // Runs events until the windows are asked for something, for at most `ms` milliseconds.
+    // Runs events until the windows are asked for something, for at most `ms` milliseconds,
+    // and a little longer, for anything that might follow.
     void settle(int ms = 2000) {
-        QDeadlineTimer deadline(ms);
         const qsizetype before = windows.calls.size();
-        while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (windows.calls.size() > before)
-                break;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        eventsUntil([&] { return windows.calls.size() > before; }, ms);
+        eventsUntil([] { return false; }, 50);
     }
 
     void type(const QString& text) {
@@ -157,6 +145,21 @@ TEST_F(TypedSearchTest, EnterShowsTheTypedResultsOrSearches) {
     settle(300);
     EXPECT_EQ(windows.calls, QStringList{"showResults"});
     EXPECT_EQ(shown(), Paths{"c:\\bands\\rehearsal"});
+}
+
+// A text typed while the list loads is answered once it is in, the newest of them only.
+TEST_F(TypedSearchTest, ATextTypedWhileTheListLoadsIsAnsweredOnceItIsIn) {
+    QTemporaryDir folder;
+    const QString dataFile = folder.filePath(QStringLiteral("dir.dat"));
+    ASSERT_FALSE(writeDataFile(dataFile, *makePathList({"c:\\quokka", "c:\\quoll"})));
+    searcher.setDatafile(dataFile);
+    searcher.LoadDataInBackground();
+    searcher.FindAsTyped("quo");
+    searcher.FindAsTyped("quok");
+    ASSERT_TRUE(searcher.loading());  // until the load's word arrives between events
+    settle();
+    EXPECT_EQ(windows.calls, QStringList{"showTypedResults"});
+    EXPECT_EQ(shown(), Paths{"c:\\quokka"});
 }
 
 }  // namespace

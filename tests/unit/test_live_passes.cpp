@@ -107,6 +107,18 @@ TEST(BackgroundPasses, ChangesGatheredIntoPassesAtIdlePriority) {
     EXPECT_EQ(p.prepared, 4);
 }
 
+// The gathering counts from the first change: changes that never stop still make passes.
+TEST(BackgroundPasses, ChangesThatNeverStopStillMakePasses) {
+    Passes p;
+    p.passes.start();
+    QDeadlineTimer deadline(3s);
+    while (p.done.empty() && !deadline.hasExpired()) {
+        p.passes.changeSeen();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_FALSE(p.done.empty());
+}
+
 TEST(BackgroundPasses, PeriodicAndWaitedFor) {
     Passes p(30ms);
     p.passes.start();
@@ -190,7 +202,7 @@ TEST(DirectoryWatcher, TellsSubdirectoryChangesOnARealTree) {
     EXPECT_EQ(watcher->held(), 1u);
     watcher->remove(a);
     EXPECT_EQ(watcher->held(), 0u);
-    EXPECT_GT(DirectoryWatcher::maxUserWatches(), 0u);
+    EXPECT_GT(InotifyWatchService().maxUserWatches(), 0u);
 }
 
 }  // namespace

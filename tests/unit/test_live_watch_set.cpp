@@ -133,8 +133,14 @@ TEST(WatchSet, MovesWatchesToDirectoriesSeenChanging) {
     EXPECT_TRUE(set.sawChange(port.watchOf("c:\\b\\new"), &deeper, nullptr));
     EXPECT_EQ(port.dirs(), (std::set<std::string>{"c:\\b", "c:\\b\\new", "c:\\b\\new\\deeper"}));
     EXPECT_THAT(strings(set.recent()), ElementsAre("c:\\b\\new", "c:\\b"));
+    set.follow({"c:\\"});
+    set.addSome(1);
+    EXPECT_TRUE(set.sawChange(port.watchOf("c:\\"), &made, nullptr));
+    EXPECT_TRUE(set.watches("c:\\new")) << "below a root";
 
     // Removed: its watch goes at once; the system's word that it ended is taken too.
+    set.follow({"c:\\b", "c:\\b\\new", "c:\\b\\new\\deeper"});
+    set.addSome(3);
     const QByteArray gone = "deeper";
     set.sawChange(port.watchOf("c:\\b\\new"), nullptr, &gone);
     EXPECT_FALSE(set.watches("c:\\b\\new\\deeper"));

@@ -130,10 +130,11 @@ TEST_F(ProfileFileTest, AFileOfCarriageReturnsIsWrittenBackWithThem) {
     EXPECT_EQ(contents(), "[Config]\rDataFile=/new\rDrives=c\rd\nPosX=1\r");
 }
 
+// A new file is written with the line ends of its format, as the data file is.
 TEST_F(ProfileFileTest, WriteCreatesTheFileAndRefusesLineEndsInValues) {
     ASSERT_TRUE(writeProfileString("Config", "datafile", "/a", path()));
     ASSERT_TRUE(writeProfileString("Config", "HideOnOpen", "True", path()));
-    EXPECT_EQ(contents(), "[Config]\ndatafile=/a\nHideOnOpen=True\n");
+    EXPECT_EQ(contents(), "[Config]\r\ndatafile=/a\r\nHideOnOpen=True\r\n");
     EXPECT_FALSE(writeProfileString("Config", "datafile", "/b\nUseExplorer=False", path()));
     EXPECT_EQ(readProfileString("Config", "DataFile", "", path()), "/a");
 }

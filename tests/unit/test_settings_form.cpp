@@ -43,6 +43,7 @@ TEST(PropertiesForm, ClickReactionsRunOncePerChange) {
         {Option::FileManager, {}, {}},
         {Option::ClearAfterLaunch, {}, {}},
         {Option::OpenAsRoot, {}, {}},
+        {Option::KeepFresh, {"followKeepFresh"}, {"followKeepFresh"}},
     };
     for (const auto& c : cases) {
         test::RecordingReactions reactions;

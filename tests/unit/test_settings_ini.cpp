@@ -73,7 +73,8 @@ TEST_F(IniFileTest, WritesTheControlsAndReadsThemBackUnderAnyCase) {
     ini.WriteIni_Boolean("StrictMatch");
     ini.WriteIniString("PosX", "12");
     EXPECT_EQ(contents(),
-              "[Config]\ndatafile=/data/Dirs.dat\nHideOnOpen=True\nStrictMatch=False\nPosX=12\n");
+              "[Config]\r\ndatafile=/data/"
+              "Dirs.dat\r\nHideOnOpen=True\r\nStrictMatch=False\r\nPosX=12\r\n");
     EXPECT_EQ(ini.GetIniString("HideonOpen", ""), "TRUE");  // a grayed box is written as True
     EXPECT_EQ(ini.GetIniString("DATAFILE", ""), "/DATA/DIRS.DAT");
 }

@@ -147,15 +147,16 @@ TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
     form.PosHeight.setValue(44);
     ASSERT_TRUE(WriteIni(settings()));
     EXPECT_EQ(contents(),
-              "[Config]\n"
-              "datafile=/home/me/Dirs.dat\n"
-              "CustomFileManagerPath=/opt/fm --new\n"
+              "[Config]\r\n"
+              "datafile=/home/me/Dirs.dat\r\n"
+              "CustomFileManagerPath=/opt/fm --new\r\n"
               "SkipDirectories=" +
                   skip.toUtf8() +
-                  "\nStrictMatch=True\nFileManager=True\nAlwaysOnTop=True\nTitleBar=True\n"
-                  "SystemTray=False\nOpenAsRoot=True\nUseExplorer=False\nClearAfterLaunch=False\n"
-                  "HideOnOpen=True\nOptionString=True\nAbsoluteMatch=True\nKeepFresh=False\n"
-                  "SearchAsYouType=True\nDrives=c,e\nPosX=33\nPosY=44\n");
+                  "\r\nStrictMatch=True\r\nFileManager=True\r\nAlwaysOnTop=True\r\n"
+                  "TitleBar=True\r\nSystemTray=False\r\nOpenAsRoot=True\r\nUseExplorer=False\r\n"
+                  "ClearAfterLaunch=False\r\nHideOnOpen=True\r\nOptionString=True\r\n"
+                  "AbsoluteMatch=True\r\nKeepFresh=False\r\nSearchAsYouType=True\r\n"
+                  "Drives=c,e\r\nPosX=33\r\nPosY=44\r\n");
 
     test::SettingsFixture again;
     again.ini.FileName(path());
@@ -173,7 +174,7 @@ TEST_F(LoadIniTest, WriteIniThenLoadIniKeepsEveryValue) {
 
 TEST_F(LoadIniTest, NoSelectedDriveIsWrittenAsAnEmptyValue) {
     ASSERT_TRUE(WriteIni(settings()));
-    EXPECT_TRUE(contents().contains("\nDrives=\n"));
+    EXPECT_TRUE(contents().contains("\r\nDrives=\r\n"));
 }
 
 TEST_F(LoadIniTest, AFailedWriteIniReportsTheCauseEndsAndKeepsTheFile) {

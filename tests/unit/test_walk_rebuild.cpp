@@ -4,20 +4,24 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "CoreApplication.h"
 #include "FakeDrives.h"
 #include "FakeProcessControl.h"
 #include "FakeSearchWindows.h"
+#include "MemorySettings.h"
 #include "PathListBuilder.h"
 #include "ScriptedMessages.h"
 #include "TreeFixture.h"
 #include "database/DirectoryRebuild.h"
+#include "database/FileRebuild.h"
 #include "database/RebuildWindows.h"
 #include "database/TextSearch.h"
-#include "MemorySettings.h"
 
 namespace zelkor {
 namespace {
@@ -25,15 +29,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-
-// The rebuild runs events while it walks, which takes an application object.
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_walk_rebuild";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
 
 // Records what the rebuild asks of the windows; the progress counts go to their own list.
 class RecordingRebuildWindows : public RebuildWindows {
@@ -58,7 +53,8 @@ public:
 class RebuildTest : public ::testing::Test {
 protected:
     RebuildTest() {
-        application();
+        test::coreApplication();  // the rebuild runs events while it walks
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(QString::fromStdString(tree.at("cache"))));
         tree.dir("c/usr/share");
         tree.dir("c/etc");
         tree.dir("d/home/me");
@@ -69,6 +65,8 @@ protected:
         searcher.setDatafile(dataFile);
         searcher.setRebuildWindows(&windows);
     }
+
+    ~RebuildTest() override { qunsetenv("XDG_CACHE_HOME"); }
 
     std::vector<std::string> list() const { return test::pathsOf(searcher.DirList()); }
     std::string fileText() const {
@@ -115,6 +113,35 @@ TEST_F(RebuildTest, FullRebuildWalksTheSelectedDrivesInListOrder) {
     EXPECT_EQ(windows.counts.back(), 5u);  // the kept path was not found by this walk
     EXPECT_THAT(searchWindows.calls, ElementsAre("showSearchBar"));  // from WriteData
     EXPECT_THAT(messages.shown, IsEmpty());
+}
+
+// The program's rebuild and zelkor-find's share the walk cache beside the data file: each
+// leaves one the other trusts, and each gives the full walk's list.
+TEST_F(RebuildTest, TheProgramsRebuildAndZelkorFindsShareTheWalkCache) {
+    settings.setSelectedDrives({QStringLiteral("c: [/]"), QStringLiteral("d: [/d]")});
+    auto findRebuild = [&] {
+        return rebuildDataFile(
+            {QStringLiteral("All"), settings.selectedDrives(), dataFile, 2, QString()}, drives);
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the tree's times settle
+    searcher.UpdateAll(QStringLiteral("All"));
+    const std::string full = fileText();
+    EXPECT_EQ(findRebuild().dirsRead, 0u);
+    EXPECT_EQ(fileText(), full);
+
+    tree.dir("c/usr/new");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(findRebuild().dirsRead, 2u);  // usr and new
+    searcher.setDirList(test::makePathList({}));
+    searcher.LoadData();  // the list is the file's again
+    tree.dir("c/etc/newer");
+    searcher.UpdateAll(QStringLiteral("All"));
+    EXPECT_EQ(fileText(), linesOf(list()));
+    std::vector<std::string> expected = test::readdirPreorder(tree.at("c"), "c:\\");
+    for (const std::string& path : test::readdirPreorder(tree.at("d"), "d:\\"))
+        expected.push_back(path);
+    EXPECT_EQ(expected.size(), 7u);
+    EXPECT_EQ(list(), expected);
 }
 
 TEST_F(RebuildTest, OneDriveRebuildReplacesThatDriveInEitherCase) {

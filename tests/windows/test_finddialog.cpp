@@ -136,6 +136,26 @@ private slots:
         QCOMPARE(h.button("DosHere").geometry(), QRect(dosHereLeft, buttonTop, 101, 17));
     }
 
+    // One extent, set once, wider than the list at its first size: the sideways scroll bar shows
+    // whatever the number of entries, with or without a vertical scroll bar beside it, and goes
+    // once the window is wider than the extent.
+    void horizontalScrollBarFollowsTheExtent() {
+        // Around the count that just fits the list's height, with a scroll bar below or without.
+        for (int count = 1; count <= 16; ++count) {
+            QStringList entries;
+            for (int i = 0; i < count; ++i) entries << QStringLiteral("c:\\w%1").arg(i);
+            FindDialogHarness h;
+            h.dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&h.dialog));
+            h.results.setEntries(entries);  // as a new search hands them over
+            const QScrollBar& bar = *h.findBox().horizontalScrollBar();
+            QTRY_VERIFY2(bar.isVisible(), qPrintable(QString::number(count)));
+            QTRY_COMPARE(bar.maximum() + h.findBox().viewport()->width(), 505);
+            h.dialog.resize(700, 145);
+            QTRY_VERIFY2(!bar.isVisible(), qPrintable(QString::number(count)));
+        }
+    }
+
     // At its first size and wider, every button shows whole inside the border.
     void buttonsShowWholeInsideTheBorder_data() {
         QTest::addColumn<QSize>("size");

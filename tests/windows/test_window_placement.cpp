@@ -166,7 +166,7 @@ void WindowPlacementTest::rememberWindowPosStoresThePlaceInsideTheScreen() {
     QCOMPARE(p.form.PosLeft.value(), std::int16_t(0));
     QCOMPARE(p.form.PosHeight.value(), std::int16_t(0));
     QCOMPARE(p.settingsFile(),
-             QByteArray("[Config]\nFindBoxWidth=400\nFindBoxHeight=250\nPosX=0\n"));
+             QByteArray("[Config]\r\nFindBoxWidth=400\r\nFindBoxHeight=250\r\nPosX=0\r\n"));
     QCOMPARE(p.results.dialog.pos(), QPoint(0, 21));
 
     p.bar.move(1300, 900);  // past the right and lower edges: held to the usable size

@@ -1,0 +1,81 @@
+#include "database/OldPaths.h"
+
+#include <QFileInfo>
+#include <string>
+#include <vector>
+
+#include "database/Checksum.h"
+#include "database/PathList.h"
+
+namespace zelkor {
+
+void OldPathsInList::forEach(const Sink& sink) const {
+    for (std::size_t i = 0; i < list_.size(); ++i) sink(list_.path(i));
+}
+
+std::optional<QString> OldPathsInFile::open(const QString& fileName) {
+    if (const QFileInfo info(fileName); !info.exists() || info.isDir())
+        return std::nullopt;
+    file_.emplace();
+    return file_->open(fileName);
+}
+
+void OldPathsInFile::forEach(const Sink& sink) const {
+    if (!file_ || failure_)
+        return;
+    std::uint64_t checksum = 0;
+    failure_ = pass(sink, checksum);
+    if (failure_)
+        return;
+    if (!passed_)
+        stamp_ = {file_->size(), file_->modifiedNs(), checksum};
+    else if (checksum != stamp_.checksum)
+        failure_ = QStringLiteral("the data file changed while the rebuild read it");
+    passed_ = true;
+}
+
+// Whole checksum blocks are read; the lines are parsed a few blocks at a time, each run cut
+// after its last line end, where no field runs on.
+std::optional<QString> OldPathsInFile::pass(const Sink& sink, std::uint64_t& checksum) const {
+    constexpr std::size_t kRun = 4 * Checksum::kBlock;
+    std::vector<std::uint64_t> sums;
+    std::string run;
+    auto parse = [&](std::size_t upTo) {
+        PathList lines;
+        parseDataFile(std::string_view(run).substr(0, upTo), lines);
+        for (std::size_t i = 0; i < lines.size(); ++i) sink(lines.path(i));
+        // What follows starts a line; the line end keeps it from being taken for the file's
+        // start, where a byte-order mark is dropped.
+        run.erase(0, upTo);
+        run.insert(run.begin(), '\n');
+    };
+    std::string block(Checksum::kBlock, '\0');
+    const std::uint64_t size = file_->size();
+    try {
+        for (std::uint64_t at = 0; at < size;) {
+            const std::size_t want = std::min<std::uint64_t>(Checksum::kBlock, size - at);
+            std::size_t got = 0;
+            if (auto failure = file_->readAt(at, block.data(), want, got))
+                return failure;
+            if (got != want)
+                return QStringLiteral("the data file changed while the rebuild read it");
+            sums.push_back(Checksum::ofBlock(block.data(), got));
+            run.append(block.data(), got);
+            at += got;
+            if (run.size() >= kRun) {
+                const std::size_t end = run.find_last_of("\r\n");
+                if (end != std::string::npos)
+                    parse(end + 1);
+            }
+        }
+        parse(run.size());
+    } catch (const std::length_error& e) {
+        return QString::fromUtf8(e.what());
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("not enough memory to read the data file");
+    }
+    checksum = Checksum::combine(sums);
+    return std::nullopt;
+}
+
+}  // namespace zelkor

@@ -1,0 +1,424 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeDrives.h"
+#include "TreeFixture.h"
+#include "database/DirTree.h"
+#include "database/FileRebuild.h"
+#include "database/WalkCache.h"
+
+namespace zelkor {
+namespace {
+
+namespace fs = std::filesystem;
+
+QByteArray contents(const std::string& file) {
+    QFile f(QString::fromStdString(file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The first line that differs, in both files.
+std::string firstDifference(const QByteArray& incremental, const QByteArray& full) {
+    const QList<QByteArray> a = incremental.split('\n'), b = full.split('\n');
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QByteArray x = i < a.size() ? a[i] : "<none>", y = i < b.size() ? b[i] : "<none>";
+        if (x != y)
+            return "line " + std::to_string(i + 1) + ": " + x.toStdString() + " against " +
+                   y.toStdString() + " of a full walk";
+    }
+    return "";
+}
+
+// Two drives over two trees that change at random between rebuilds. Each round the data file
+// rebuilt with the walk cache is compared with one rebuilt by a full walk of the same trees.
+class ChangingTrees {
+public:
+    ChangingTrees(const std::string& base, unsigned seed, bool modes)
+        : base_(base), random_(seed), modes_(modes) {
+        fs::create_directories(base_ + "/t");
+        fs::create_directories(base_ + "/u");
+        for (int i = 0; i < 80; ++i) makeDirectory();
+        drives_.roots = {{'t', QByteArray::fromStdString(base_ + "/t")},
+                         {'u', QByteArray::fromStdString(base_ + "/u")}};
+    }
+
+    ~ChangingTrees() {
+        for (const std::string& dir : locked_) chmod(dir.c_str(), 0755);
+        std::error_code ignored;
+        fs::remove_all(base_ + "/t", ignored);
+        fs::remove_all(base_ + "/u", ignored);
+        for (const char* file : {"inc.dat", "full.dat"}) fs::remove(base_ + "/" + file, ignored);
+        fs::remove_all(base_ + "/cache", ignored);
+    }
+
+    // The first difference between the two files after `rounds` rounds of changes, else "".
+    std::string run(int rounds) {
+        if (auto failure = rebuild("inc.dat", false); !failure.empty())
+            return failure;
+        for (int round = 0; round < rounds; ++round) {
+            const int changes = std::uniform_int_distribution(0, 6)(random_);
+            for (int i = 0; i < changes; ++i) change();
+            // Changes older than the clock's granularity make their directories' entries
+            // reusable; newer ones must be read again next time.
+            if (random_() % 2)
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            if (random_() % 8 == 0) {
+                // A directory made while the walk runs: this rebuild may or may not see it, the
+                // next one must, with nothing changed in between (an absent drive keeps its
+                // paths from each file's last rebuild, so both files are rebuilt now).
+                if (auto failure = rebuildWhileMaking(); !failure.empty())
+                    return failure;
+            }
+            if (auto failure = rebuild("inc.dat", false); !failure.empty())
+                return failure;
+            if (auto failure = rebuild("full.dat", true); !failure.empty())
+                return failure;
+            const QByteArray incremental = contents(base_ + "/inc.dat");
+            const QByteArray full = contents(base_ + "/full.dat");
+            if (incremental != full)
+                return "round " + std::to_string(round) + ": after " + last_ + ", " +
+                       firstDifference(incremental, full);
+        }
+        return "";
+    }
+
+private:
+    std::string rebuild(const char* file, bool full) {
+        FileRebuildRequest request{QStringLiteral("All"),
+                                   {QStringLiteral("t"), QStringLiteral("u")},
+                                   QString::fromStdString(base_ + "/" + file),
+                                   unsigned(1 + random_() % 4),
+                                   QString(),
+                                   full};
+        const FileRebuildOutcome outcome = rebuildDataFile(request, drives_);
+        return outcome.failure ? "the rebuild failed: " + outcome.failure->toStdString() : "";
+    }
+
+    std::string rebuildWhileMaking() {
+        std::atomic<bool> done{false};
+        const std::string parent = someDirectory();
+        std::thread maker([&] {
+            for (int i = 0; !done.load() && i < 200; ++i) {
+                std::error_code error;
+                fs::create_directory(parent + "/during" + std::to_string(made_++), error);
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        });
+        std::string failure = rebuild("inc.dat", false);
+        done = true;
+        maker.join();
+        last_ = "directories made during a rebuild";
+        return failure;
+    }
+
+    // Every directory of both trees, not below a locked one.
+    std::vector<std::string> directories() const {
+        std::vector<std::string> out;
+        for (const char* drive : {"t", "u"}) {
+            std::vector<std::string> todo{base_ + "/" + drive};
+            while (!todo.empty()) {
+                const std::string dir = todo.back();
+                todo.pop_back();
+                out.push_back(dir);
+                if (locked_.count(dir))
+                    continue;
+                std::error_code error;
+                for (const auto& entry : fs::directory_iterator(dir, error))
+                    if (entry.is_directory() && !entry.is_symlink())
+                        todo.push_back(entry.path().string());
+            }
+        }
+        return out;
+    }
+
+    std::string someDirectory() {
+        const std::vector<std::string> all = directories();
+        return all[random_() % all.size()];
+    }
+    // Below a drive's root, so that it can be removed or replaced.
+    std::string someSubdirectory() {
+        std::vector<std::string> all = directories();
+        std::erase_if(all, [&](const std::string& d) {
+            return d == base_ + "/t" || d == base_ + "/u" || locked_.count(d);
+        });
+        return all.empty() ? "" : all[random_() % all.size()];
+    }
+
+    std::string freshName() {
+        static const char* const kNames[] = {"plain",
+                                             "with space",
+                                             "a,b",
+                                             "\xc3\x9c"
+                                             "ber",
+                                             "\xff\xfe",
+                                             "q\"uote",
+                                             "back\\slash",
+                                             ".hidden",
+                                             "UPPER",
+                                             "zebra"};
+        return std::string(kNames[random_() % std::size(kNames)]) + std::to_string(made_++);
+    }
+
+    void makeDirectory() {
+        std::error_code error;  // in a directory of mode 000, say
+        fs::create_directory(someDirectory() + "/" + freshName(), error);
+        last_ = "a directory made";
+    }
+
+    void change() {
+        const std::string dir = someSubdirectory();
+        if (dir.empty()) {
+            makeDirectory();
+            return;
+        }
+        std::error_code error;
+        switch (random_() % 9) {
+            case 0:
+            case 1:
+                makeDirectory();
+                return;
+            case 2:
+                fs::remove_all(dir, error);
+                last_ = "a directory removed";
+                return;
+            case 3:
+                fs::rename(dir, fs::path(dir).parent_path() / freshName(), error);
+                last_ = "a directory renamed";
+                return;
+            case 4: {
+                const std::string to = someDirectory();
+                if (to.rfind(dir, 0) != 0)  // not into itself
+                    fs::rename(dir, to + "/" + freshName(), error);
+                last_ = "a directory moved";
+                return;
+            }
+            case 5:
+                fs::remove_all(dir, error);
+                if (random_() % 2)
+                    fs::create_directory_symlink(base_ + "/t", dir, error);
+                else
+                    QFile(QString::fromStdString(dir)).open(QIODevice::WriteOnly);
+                replaced_.insert(dir);
+                last_ = "a directory replaced by a link or a file";
+                return;
+            case 6:
+                if (!replaced_.empty()) {
+                    const std::string back = *replaced_.begin();
+                    replaced_.erase(replaced_.begin());
+                    fs::remove(back, error);
+                    fs::create_directory(back, error);
+                    last_ = "a link or file replaced by a directory";
+                }
+                return;
+            case 7:
+                if (!modes_)
+                    return;
+                if (!locked_.empty() && random_() % 2) {
+                    const std::string back = *locked_.begin();
+                    chmod(back.c_str(), 0755);
+                    locked_.erase(locked_.begin());
+                    last_ = "a mode 000 undone";
+                } else {
+                    chmod(dir.c_str(), 0);
+                    locked_.insert(dir);
+                    last_ = "a directory's mode set to 000";
+                }
+                return;
+            case 8:
+                if (drives_.roots.count('u')) {
+                    drives_.roots.erase('u');
+                    last_ = "drive u away";
+                } else {
+                    drives_.roots['u'] = QByteArray::fromStdString(base_ + "/u");
+                    last_ = "drive u back";
+                }
+                return;
+        }
+    }
+
+    std::string base_;
+    std::mt19937 random_;
+    bool modes_;
+    test::FakeDrives drives_;
+    std::set<std::string> locked_;
+    std::set<std::string> replaced_;
+    int made_ = 0;
+    std::string last_ = "nothing";
+};
+
+// A tree of four directories (the root included), rebuilt into a data file beside it.
+class ReadCounts : public ::testing::Test {
+protected:
+    ReadCounts() : tree(true) {
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(QString::fromStdString(tree.at("cache"))));
+        tree.dir("t/a/b");
+        tree.dir("t/c");
+        drives.roots = {{'t', QByteArray::fromStdString(tree.at("t"))}};
+    }
+    std::uint64_t read(bool full = false, const QString& skip = QString()) {
+        const FileRebuildOutcome outcome =
+            rebuildDataFile({QStringLiteral("All"),
+                             {QStringLiteral("t")},
+                             QString::fromStdString(tree.at("dir.dat")),
+                             2,
+                             skip,
+                             full},
+                            drives);
+        EXPECT_FALSE(outcome.failure);
+        return outcome.dirsRead;
+    }
+    ~ReadCounts() override { qunsetenv("XDG_CACHE_HOME"); }
+    static void pastTheClockGranularity() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+
+    test::TreeFixture tree;
+    test::FakeDrives drives;
+};
+
+// A directory is read again only when it changed, or when it changed so shortly before the walk
+// that a change right after the listing could have left its time as it was.
+TEST_F(ReadCounts, OnlyChangedDirectoriesAreReadAndThoseChangedJustBeforeTheWalkAgainNextTime) {
+    EXPECT_EQ(read(), 4u);
+    pastTheClockGranularity();
+    read();  // reads what the first rebuild found too new to trust
+    EXPECT_EQ(read(), 0u);
+    EXPECT_EQ(read(true), 4u);
+    // A busy machine may take longer than the granularity between the change and the walk.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        pastTheClockGranularity();
+        read();
+        EXPECT_EQ(read(), 0u);
+        const auto changed = std::chrono::steady_clock::now();
+        tree.dir("t/a/new" + std::to_string(attempt));
+        EXPECT_EQ(read(), 2u);  // a, and the new one
+        if (std::chrono::steady_clock::now() - changed > std::chrono::milliseconds(15))
+            continue;
+        EXPECT_EQ(read(), 2u);
+        return;
+    }
+    GTEST_SKIP() << "the machine was too slow to rebuild right after a change";
+}
+
+// A cache is trusted only whole and beside the very file it was written with; else the walk
+// reads everything, and the file is still right.
+TEST_F(ReadCounts, ACacheDamagedOrMadeWithAnotherDataFileIsNotTrusted) {
+    read();
+    pastTheClockGranularity();
+    read();
+    ASSERT_EQ(read(), 0u);
+    const std::string fresh = contents(tree.at("dir.dat")).toStdString();
+    const std::string cache =
+        QFile::encodeName(walkCacheName(QString::fromStdString(tree.at("dir.dat")))).toStdString();
+    for (const long at : {40L, -20L}) {  // a record, the trailer
+        std::FILE* file = std::fopen(cache.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        std::fseek(file, at, at < 0 ? SEEK_END : SEEK_SET);
+        const int byte = std::fgetc(file);
+        std::fseek(file, at, at < 0 ? SEEK_END : SEEK_SET);
+        std::fputc(byte ^ 0x20, file);
+        std::fclose(file);
+        EXPECT_EQ(read(), 4u) << "damaged at " << at;
+        EXPECT_EQ(contents(tree.at("dir.dat")).toStdString(), fresh);
+    }
+    // Another data file of the same size and time, but other bytes.
+    ASSERT_EQ(read(), 0u);
+    struct stat before {};
+    ASSERT_EQ(stat(tree.at("dir.dat").c_str(), &before), 0);
+    std::string other = fresh;
+    other[1] = other[1] == 't' ? 'T' : 't';
+    std::FILE* file = std::fopen(tree.at("dir.dat").c_str(), "wb");
+    std::fwrite(other.data(), 1, other.size(), file);
+    std::fclose(file);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.at("dir.dat").c_str(), times, 0), 0);
+    EXPECT_EQ(read(), 4u);
+    EXPECT_EQ(contents(tree.at("dir.dat")).toStdString(), fresh);
+
+    // Its listings leave out what the skip list of its walk passed over.
+    ASSERT_EQ(read(), 0u);
+    EXPECT_EQ(read(false, QStringLiteral("b")), 3u);
+    EXPECT_EQ(contents(tree.at("dir.dat")).count("\r\n"), 2);
+    EXPECT_EQ(read(), 4u);
+    EXPECT_EQ(contents(tree.at("dir.dat")).toStdString(), fresh);
+}
+
+std::string runIn(const std::string& base, unsigned seed, bool modes, int rounds) {
+    fs::create_directories(base);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(QString::fromStdString(base + "/cache")));
+    std::string failure = ChangingTrees(base, seed, modes).run(rounds);
+    qunsetenv("XDG_CACHE_HOME");
+    return failure;
+}
+
+TEST(IncrementalRebuild, WritesTheSameBytesAsAFullWalkAcrossRandomChanges) {
+    const fs::path base =
+        fs::temp_directory_path() / ("zelkor-incremental-" + std::to_string(getpid()));
+    for (unsigned seed : {1u, 2u, 3u}) {
+        EXPECT_EQ(runIn((base / std::to_string(seed)).string(), seed, geteuid() != 0, 40), "")
+            << "seed " << seed;
+    }
+    fs::remove_all(base);
+}
+
+// Root reads a directory of mode 000; a user without root does not, which is the case to prove.
+TEST(IncrementalRebuild, WritesTheSameBytesAsAFullWalkWhenModesChangeForAUserWithoutRoot) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "not root: the test above changed modes already";
+    const passwd* nobody = getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no user nobody to run as";
+    char pattern[] = "/tmp/zelkor-modes-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string base = pattern;
+    ASSERT_EQ(chown(base.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    int pipe_[2];
+    ASSERT_EQ(pipe(pipe_), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe_[0]);
+        std::string failure;
+        if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
+            failure = "skip";
+        } else {
+            try {
+                failure = runIn(base + "/trees", 4, true, 40);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        }
+        if (write(pipe_[1], failure.data(), failure.size()) < 0)
+            _exit(2);
+        _exit(0);
+    }
+    close(pipe_[1]);
+    std::string failure;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;) failure.append(buffer, n);
+    close(pipe_[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+    if (failure == "skip")
+        GTEST_SKIP() << "cannot become user nobody here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(failure, "");
+}
+
+}  // namespace
+}  // namespace zelkor
