@@ -178,6 +178,10 @@ void AppContext::createObjects() {
         if (placement_)
             placement_->keepBarOnScreen();
     };
+    hooks.titleBarSwitched = [this](const QPoint& place) {
+        if (placement_)
+            placement_->titleBarSwitched(place);
+    };
     mainDialog_ = std::make_unique<MainDialog>(*barSearcher_, settings_, std::move(hooks));
     findDialog_ = std::make_unique<FindDialog>(
         FindDialogServices{*results_, *launcher_, *mainDialog_, settings_, platform_.messages,

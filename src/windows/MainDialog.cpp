@@ -28,7 +28,6 @@ namespace zelkor {
 namespace {
 
 constexpr int kDisplayTimerMs = 5000;
-constexpr int kFrameChecksMs[] = {150, 500, 1500};
 
 }  // namespace
 
@@ -108,12 +107,9 @@ void MainDialog::UpdateTitleBar() {
     }
     setWindowTitle(caption);
     if (windowFlags().testFlag(Qt::FramelessWindowHint) != caption.isEmpty()) {
-        setFrameless(*this, caption.isEmpty());
-        // Placed for the frame foreseen now, and again once the window manager has made it,
-        // which it does in its own time.
-        call(hooks_.frameChanged);
-        for (int ms : kFrameChecksMs)
-            QTimer::singleShot(ms, this, [this] { call(hooks_.frameChanged); });
+        const QPoint place = setFrameless(*this, caption.isEmpty());
+        if (hooks_.titleBarSwitched)
+            hooks_.titleBarSwitched(place);
     }
     if (hooks_.markTitleBarItem)
         hooks_.markTitleBarItem(titleBarOn_);

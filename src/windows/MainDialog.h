@@ -39,7 +39,9 @@ struct MainDialogHooks {
     std::function<void(bool)> markTitleBarItem;  // the check mark of the menu item "Title Bar"
     std::function<void()> placeResults;          // the results window's Invalidate
     std::function<void()> checkScreen;           // the timer's look at the usable screen
-    std::function<void()> frameChanged;          // a title bar came or went
+    std::function<void()> frameChanged;          // the window manager's frame came or went
+    // The title bar was switched with the bar's outer top-left there.
+    std::function<void(const QPoint&)> titleBarSwitched;
     std::function<void()> exitApp;
 };
 

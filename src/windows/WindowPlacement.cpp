@@ -28,6 +28,10 @@ QString pixelsText(int pixels) {
     return QLocale::system().toString(pixels).remove(QLocale::system().groupSeparator());
 }
 
+// A switch of the title bar is watched until the window manager has carried it out.
+constexpr int kSwitchCheckMs = 100;
+constexpr int kSwitchChecks = 100;
+
 // Runs one step of the timer tick: a step that fails is passed over.
 template <typename Step>
 void standAlone(Step step) {
@@ -41,7 +45,17 @@ void standAlone(Step step) {
 
 WindowPlacement::WindowPlacement(ScreenGeometry& screen, QWidget& bar, FindDialog& results,
                                  PlacementSettings settings)
-    : screen_(screen), bar_(bar), results_(results), settings_(std::move(settings)) {}
+    : screen_(screen), bar_(bar), results_(results), settings_(std::move(settings)) {
+    switchChecks_.setInterval(kSwitchCheckMs);
+    QObject::connect(&switchChecks_, &QTimer::timeout, [this] {
+        if (--switchChecksLeft_ > 0)
+            keepBarOnScreen();
+        else
+            switchedTo_.reset();
+        if (!switchedTo_)
+            switchChecks_.stop();
+    });
+}
 
 double WindowPlacement::ScreenWidthPx() const {
     return screen_.ScreenWidthPx();
@@ -98,6 +112,7 @@ double WindowPlacement::barWidthPx() const {
 // included, meets the lower edge of the usable screen: the default top leaves only one title
 // bar's height of room, less than a bar with a title bar takes.
 void WindowPlacement::moveBar(int left, int top) {
+    switchedTo_.reset();
     const int lowest = screen_.usableBottom() - barFrame().height();
     placeBar(QPoint(left, std::max(screen_.usableArea().y(), std::min(top, lowest))));
 }
@@ -105,6 +120,8 @@ void WindowPlacement::moveBar(int left, int top) {
 // Moved only as far as needed for the whole frame to lie on the usable screen; the left and
 // upper edges win where the bar is larger than the screen. Where the window manager has framed
 // the bar, its word on the frame counts: Qt's record of a window that was just framed may lag.
+// Its word on the place does not while a title bar switch is carried out: the window passes
+// through other places (the origin among them) as it is unmapped, mapped and framed again.
 void WindowPlacement::keepBarOnScreen() {
     const QRect area = screen_.usableArea();
     const std::optional<QRect> served = frameOnServer(bar_);
@@ -112,15 +129,29 @@ void WindowPlacement::keepBarOnScreen() {
     if (served && !settled)
         return;  // the window manager is still at work on the frame
     const QRect bar = settled ? *served : QRect(barPosition(), barFrame());
+    const QPoint from = switchedTo_.value_or(bar.topLeft());
     const QPoint place(
-        std::max(area.x(), std::min(bar.x(), area.x() + area.width() - bar.width())),
-        std::max(area.y(), std::min(bar.y(), area.y() + area.height() - bar.height())));
+        std::max(area.x(), std::min(from.x(), area.x() + area.width() - bar.width())),
+        std::max(area.y(), std::min(from.y(), area.y() + area.height() - bar.height())));
     if (place != bar.topLeft()) {
         placeBar(place);
         if (settled)
             moveFrameOnServer(bar_, place);
+        if (switchedTo_)
+            switchedTo_ = place;
+    } else {
+        switchedTo_.reset();  // the switch is carried out
     }
     results_.Invalidate();
+}
+
+void WindowPlacement::titleBarSwitched(const QPoint& frameTopLeft) {
+    // A switch before the last one was carried out starts from where that one put the bar.
+    if (!switchedTo_)
+        switchedTo_ = frameTopLeft;
+    switchChecksLeft_ = kSwitchChecks;
+    switchChecks_.start();
+    keepBarOnScreen();
 }
 
 double WindowPlacement::resultsWidthPx() const {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPoint>
+#include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "settings/SettingsWindows.h"
 #include "windows/ResultsPlacement.h"
@@ -50,6 +53,9 @@ public:
     // moved only as far as its frame needs to stay on the usable screen, and the results window
     // against it.
     void keepBarOnScreen();
+    // The title bar was switched with the bar's frame there: the bar stays at that place, as far
+    // as its new frame allows, whatever the window system reports while it remaps and frames it.
+    void titleBarSwitched(const QPoint& frameTopLeft);
     // The bar's timer: when the usable screen size has changed, the bar is clamped into it and
     // the results window follows.
     void DisplayTimerTick();
@@ -65,6 +71,9 @@ private:
     QWidget& bar_;
     FindDialog& results_;
     PlacementSettings settings_;
+    std::optional<QPoint> switchedTo_;  // where a title bar switch not yet carried out puts the bar
+    QTimer switchChecks_;
+    int switchChecksLeft_ = 0;
 };
 
 }  // namespace zelkor

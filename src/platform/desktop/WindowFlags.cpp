@@ -8,9 +8,9 @@ namespace zelkor {
 
 namespace {
 
-void setFlagInPlace(QWidget& window, Qt::WindowType flag, bool on) {
+QPoint setFlagInPlace(QWidget& window, Qt::WindowType flag, bool on) {
     if (window.windowFlags().testFlag(flag) == on)
-        return;
+        return window.pos();
     const bool visible = window.isVisible();
     // Qt's record of a window just mapped may be the origin while it stands elsewhere (see
     // syncRecordedPosition); any other record may hold a move the server has not seen yet.
@@ -26,6 +26,7 @@ void setFlagInPlace(QWidget& window, Qt::WindowType flag, bool on) {
     // record of the framed window that makes it think it is there already.
     if (visible && window.windowFlags().testFlag(Qt::FramelessWindowHint))
         moveClientOnServer(window, position);
+    return position;
 }
 
 }  // namespace
@@ -34,8 +35,8 @@ void setStaysOnTop(QWidget& window, bool onTop) {
     setFlagInPlace(window, Qt::WindowStaysOnTopHint, onTop);
 }
 
-void setFrameless(QWidget& window, bool frameless) {
-    setFlagInPlace(window, Qt::FramelessWindowHint, frameless);
+QPoint setFrameless(QWidget& window, bool frameless) {
+    return setFlagInPlace(window, Qt::FramelessWindowHint, frameless);
 }
 
 }  // namespace zelkor
