@@ -239,27 +239,40 @@ std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileSt
     return WalkCache::parse(std::move(words), size, skip);
 }
 
-std::optional<QString> writeWalkCache(const QString& dataFile, const DataFileStamp& stamp,
-                                      std::string_view skip, const DirTree& tree,
-                                      const WalkCache* old) {
-    BodyWriter body;
+class WalkCacheBody::Parts : public BodyWriter {};
+
+WalkCacheBody::WalkCacheBody(const DirTree& tree, const WalkCache* old)
+    : parts_(std::make_unique<Parts>()) {
     std::vector<std::string_view> walked;
     for (std::size_t i = 0; i < tree.rootCount(); ++i) {
         if (!tree.rootOpened(i))
             continue;
         const QByteArray& native = tree.root(i).native;
         walked.emplace_back(native.constData(), native.size());
-        body.addRoot(walked.back(), tree.rootDevice(i), tree.rootNode(i), TreeSide{});
+        parts_->addRoot(walked.back(), tree.rootDevice(i), tree.rootNode(i), TreeSide{});
     }
     // The roots this walk did not reach keep what the last one found.
     if (old) {
         for (const WalkCache::Root& root : old->roots())
             if (std::find(walked.begin(), walked.end(), root.native) == walked.end())
-                body.addRoot(root.native, root.device, *root.record, CacheSide{*old});
+                parts_->addRoot(root.native, root.device, *root.record, CacheSide{*old});
     }
-    if (body.records() >= UINT32_MAX || body.namesSize() >= UINT32_MAX)
+}
+
+WalkCacheBody::~WalkCacheBody() = default;
+WalkCacheBody::WalkCacheBody(WalkCacheBody&&) noexcept = default;
+
+std::optional<QString> WalkCacheBody::write(const QString& dataFile, const DataFileStamp& stamp,
+                                            std::string_view skip) const {
+    if (parts_->records() >= UINT32_MAX || parts_->namesSize() >= UINT32_MAX)
         return QStringLiteral("too many directories for the walk cache");
-    return body.write(walkCacheName(dataFile), stamp, skip);
+    return parts_->write(walkCacheName(dataFile), stamp, skip);
+}
+
+std::optional<QString> writeWalkCache(const QString& dataFile, const DataFileStamp& stamp,
+                                      std::string_view skip, const DirTree& tree,
+                                      const WalkCache* old) {
+    return WalkCacheBody(tree, old).write(dataFile, stamp, skip);
 }
 
 }  // namespace zelkor
