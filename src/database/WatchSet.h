@@ -64,7 +64,7 @@ private:
     };
     // Adds a watch at `priority`; false when the system refused it.
     bool add(const QByteArray& path, std::uint64_t priority);
-    // By value: callers pass keys held in the very sets it erases them from.
+    // By value: the caller's text may be the one it erases.
     void release(QByteArray path);
     void forget(const QByteArray& path);
     void raise(const QByteArray& path, std::uint64_t priority);

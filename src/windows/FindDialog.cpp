@@ -67,29 +67,6 @@ private:
     int extent_;
 };
 
-// The sideways scroll bar shows exactly while the list is narrower than the extent, however many
-// entries it holds: left to itself, a list view drops it where it would make a vertical one
-// needed as well.
-class ExtentScrollBar : public QObject {
-public:
-    ExtentScrollBar(QAbstractScrollArea& list, int extentPixels)
-        : QObject(&list), list_(list), extent_(extentPixels) {
-        list.viewport()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize)
-            list_.setHorizontalScrollBarPolicy(list_.viewport()->width() < extent_
-                                                   ? Qt::ScrollBarAlwaysOn
-                                                   : Qt::ScrollBarAlwaysOff);
-        return false;
-    }
-
-private:
-    QAbstractScrollArea& list_;
-    int extent_;
-};
-
 bool isTypeAheadKey(int code) {
     return (code >= kVkA && code <= kVkZ) || code == kVkSpace || (code >= kVk0 && code <= kVk9);
 }
@@ -120,9 +97,8 @@ FindDialog::FindDialog(FindDialogServices services, QWidget* parent)
     findBox_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     findBox_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     const double listWidthPixels = kInitialListWidth / TwipsPerPixelX();
-    const int extent = static_cast<int>(std::nearbyint(listWidthPixels + kExtentBeyondList));
-    findBox_->setItemDelegate(new ExtentDelegate(extent, findBox_));
-    new ExtentScrollBar(*findBox_, extent);
+    findBox_->setItemDelegate(new ExtentDelegate(
+        static_cast<int>(std::nearbyint(listWidthPixels + kExtentBeyondList)), findBox_));
     dosHere_->setEnabled(false);
 
     resize(twipsToPixelsX(kInitialWidth), twipsToPixelsY(kInitialHeight));

@@ -18,6 +18,8 @@ public:
             service_.current = nullptr;
         }
         int add(const QByteArray& nativePath) override {
+            if (service_.refuse)
+                return -1;
             const int watch = service_.next++;
             service_.held[watch] = nativePath;
             return watch;
@@ -38,6 +40,7 @@ public:
     std::size_t maxUserWatches() override { return limit; }
 
     std::size_t limit = 8192;
+    bool refuse = false;             // every add fails, as at the user's limit
     std::map<int, QByteArray> held;  // watch -> native path
     DirectoryWatcherEvents events;
     Watches* current = nullptr;  // while the program watches

@@ -42,6 +42,7 @@ class LiveProgramTest : public QObject {
 private slots:
     void theWatchesFollowTheSettingAndTheBudget();
     void aChangeSeenLeadsToAPassThatTheReloadTakesIn();
+    void lostEventsAndRefusedWatchesLeadToAPass();
 };
 
 void LiveProgramTest::theWatchesFollowTheSettingAndTheBudget() {
@@ -85,6 +86,33 @@ void LiveProgramTest::aChangeSeenLeadsToAPassThatTheReloadTakesIn() {
     QVERIFY(!listHolds(p, "t:\\a\\node_modules"));
     QVERIFY(p.messages.shown.empty());
     QVERIFY(!p.app->live()->on() || p.app->live()->watchesHeld() <= 2048);
+}
+
+void LiveProgramTest::lostEventsAndRefusedWatchesLeadToAPass() {
+    test::TreeFixture tree;
+    tree.dir("a");
+    tree.dir("b");
+    Program p;
+    p.drives.roots = {{'t', QByteArray::fromStdString(tree.root())}};
+    p.writeData("\"t:\\a\"\r\n");
+    p.write("Zelkor!.ini", "[Config]\r\nDrives=t\r\n");
+    p.watching.refuse = true;
+    p.start();
+    QTRY_VERIFY_WITH_TIMEOUT(listHolds(p, "t:\\b"), 10000);
+    QVERIFY(p.watching.held.empty());
+    // The new list's watches are refused again: that leads to no further pass.
+    const QDateTime written = QFileInfo(p.dataFile()).lastModified();
+    QTest::qWait(2500);
+    QCOMPARE(QFileInfo(p.dataFile()).lastModified(), written);
+
+    p.watching.refuse = false;
+    p.app->Toggle(QStringLiteral("KeepFresh"));
+    p.app->Toggle(QStringLiteral("KeepFresh"));
+    QTRY_COMPARE(p.watching.held.size(), std::size_t(3));
+    tree.dir("c");
+    p.watching.events.lost();
+    QTRY_VERIFY_WITH_TIMEOUT(listHolds(p, "t:\\c"), 10000);
+    QVERIFY(p.messages.shown.empty());
 }
 
 QTEST_MAIN(LiveProgramTest)
