@@ -1,5 +1,7 @@
 #include "database/FileRebuild.h"
 
+#include <thread>
+
 #include "database/DataFile.h"
 #include "database/DataFileWriter.h"
 #include "database/DirTree.h"
@@ -51,14 +53,22 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
         outcome.dirsLogged = tree.dirsLogged();
         outcome.dirsRead = tree.dirsRead();
         outcome.kept = plan.keptDrives(tree);
+        // The new cache is made while the paths are written; one that cannot be made or written
+        // only costs the next rebuild a full walk.
+        std::optional<WalkCacheBody> body;
+        std::jthread making([&] {
+            try {
+                body.emplace(tree, cache ? &*cache : nullptr);
+            } catch (const std::bad_alloc&) {
+            }
+        });
         plan.forEachPath(tree, [&](std::string_view path) { writer.add(path); });
+        making.join();
         if (old.failure())
             return cannotRead(*old.failure());
         failure = writer.commit();
-        // A cache that cannot be written only costs the next rebuild a full walk.
-        if (!failure && writer.stamp() != DataFileStamp{})
-            writeWalkCache(request.dataFile, writer.stamp(), skipFingerprint, tree,
-                           cache ? &*cache : nullptr);
+        if (!failure && body && writer.stamp() != DataFileStamp{})
+            body->write(request.dataFile, writer.stamp(), skipFingerprint);
     }
     if (failure)
         outcome.failure = QStringLiteral("cannot write %1: %2").arg(request.dataFile, *failure);

@@ -80,9 +80,17 @@ public:
     template <class Side>
     void addRoot(std::string_view native, std::uint64_t device, const typename Side::Item& top,
                  const Side& side) {
+        // Counted first, so that each part is allocated once, at its size.
+        std::size_t records = 0, nameBytes = native.size() + 1;
+        visit(top, side, [&](const auto& item) {
+            ++records;
+            nameBytes += side.name(item).size() + 1;
+        });
+        records_.reserve(records_.size() + records * sizeof(WalkCacheRecord));
+        names_.reserve(names_.size() + nameBytes);
         roots_.push_back({device, std::uint32_t(count_), std::uint32_t(names_.size()),
                           std::uint32_t(native.size()), 0});
-        names_.append(native).push_back('\0');
+        append(names_, native);
         std::uint64_t nextFree = count_ + 1;
         visit(top, side, [&](const auto& item) {
             WalkCacheRecord record = side.record(item);
@@ -91,8 +99,9 @@ public:
             const std::string_view name = side.name(item);
             record.nameOffset = std::uint32_t(names_.size());
             record.nameLength = std::uint16_t(name.size());
-            names_.append(name).push_back('\0');
-            records_.append(reinterpret_cast<const char*>(&record), sizeof record);
+            append(names_, name);
+            const auto* bytes = reinterpret_cast<const char*>(&record);
+            records_.insert(records_.end(), bytes, bytes + sizeof record);
             ++count_;
         });
     }
@@ -129,9 +138,15 @@ private:
         }
     }
 
+    static void append(std::vector<char>& names, std::string_view name) {
+        names.insert(names.end(), name.begin(), name.end());
+        names.push_back('\0');
+    }
+
+    // Vectors: a reserve gives exactly the room asked for.
     std::vector<StoredRoot> roots_;
-    std::string records_;
-    std::string names_;
+    std::vector<char> records_;
+    std::vector<char> names_;
     std::uint64_t count_ = 0;
 };
 
@@ -224,27 +239,40 @@ std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileSt
     return WalkCache::parse(std::move(words), size, skip);
 }
 
-std::optional<QString> writeWalkCache(const QString& dataFile, const DataFileStamp& stamp,
-                                      std::string_view skip, const DirTree& tree,
-                                      const WalkCache* old) {
-    BodyWriter body;
+class WalkCacheBody::Parts : public BodyWriter {};
+
+WalkCacheBody::WalkCacheBody(const DirTree& tree, const WalkCache* old)
+    : parts_(std::make_unique<Parts>()) {
     std::vector<std::string_view> walked;
     for (std::size_t i = 0; i < tree.rootCount(); ++i) {
         if (!tree.rootOpened(i))
             continue;
         const QByteArray& native = tree.root(i).native;
         walked.emplace_back(native.constData(), native.size());
-        body.addRoot(walked.back(), tree.rootDevice(i), tree.rootNode(i), TreeSide{});
+        parts_->addRoot(walked.back(), tree.rootDevice(i), tree.rootNode(i), TreeSide{});
     }
     // The roots this walk did not reach keep what the last one found.
     if (old) {
         for (const WalkCache::Root& root : old->roots())
             if (std::find(walked.begin(), walked.end(), root.native) == walked.end())
-                body.addRoot(root.native, root.device, *root.record, CacheSide{*old});
+                parts_->addRoot(root.native, root.device, *root.record, CacheSide{*old});
     }
-    if (body.records() >= UINT32_MAX || body.namesSize() >= UINT32_MAX)
+}
+
+WalkCacheBody::~WalkCacheBody() = default;
+WalkCacheBody::WalkCacheBody(WalkCacheBody&&) noexcept = default;
+
+std::optional<QString> WalkCacheBody::write(const QString& dataFile, const DataFileStamp& stamp,
+                                            std::string_view skip) const {
+    if (parts_->records() >= UINT32_MAX || parts_->namesSize() >= UINT32_MAX)
         return QStringLiteral("too many directories for the walk cache");
-    return body.write(walkCacheName(dataFile), stamp, skip);
+    return parts_->write(walkCacheName(dataFile), stamp, skip);
+}
+
+std::optional<QString> writeWalkCache(const QString& dataFile, const DataFileStamp& stamp,
+                                      std::string_view skip, const DirTree& tree,
+                                      const WalkCache* old) {
+    return WalkCacheBody(tree, old).write(dataFile, stamp, skip);
 }
 
 }  // namespace zelkor

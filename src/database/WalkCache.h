@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -69,8 +70,24 @@ QString walkCacheName(const QString& dataFile);
 std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileStamp& stamp,
                                        std::string_view skip);
 
-// Replaces the cache with what `tree` found, followed by the roots of `old` that the tree did
-// not walk; gives the reason when it cannot be written.
+// The body of a new cache: what `tree` found after its walk, followed by the roots of `old`
+// that the tree did not walk. It may be made on a thread of its own while the data file is
+// written, and written once the data file's stamp is known.
+class WalkCacheBody {
+public:
+    WalkCacheBody(const DirTree& tree, const WalkCache* old);
+    ~WalkCacheBody();
+    WalkCacheBody(WalkCacheBody&&) noexcept;
+    // Replaces the cache of `dataFile`; gives the reason when it cannot be written.
+    std::optional<QString> write(const QString& dataFile, const DataFileStamp& stamp,
+                                 std::string_view skip) const;
+
+private:
+    class Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+// Both at once.
 std::optional<QString> writeWalkCache(const QString& dataFile, const DataFileStamp& stamp,
                                       std::string_view skip, const DirTree& tree,
                                       const WalkCache* old);
