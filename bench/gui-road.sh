@@ -43,7 +43,8 @@ list=$out/list-$list_n.dat
 # every path in the list.
 source "$repo/tests/e2e/lib.sh"
 ln -s "$list" "$data_folder/dir.dat"
-settings() { printf '[Config]\r\nDrives=c\r\n%s' "$1" >"$program_folder/Zelkor!.ini"; }
+# The list is a made one, not the tree: a background pass would replace it.
+settings() { printf '[Config]\r\nDrives=c\r\nKeepFresh=False\r\n%s' "$1" >"$program_folder/Zelkor!.ini"; }
 printf '[Drives]\r\nc=/\r\n' >"$program_folder/drives.ini"
 # The ranks of the data file, as zelkor-find leaves them in the cache folder; the program reads
 # them.

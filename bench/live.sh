@@ -36,7 +36,7 @@ find "$tree" -type d -name 'zlive*' -prune -exec rm -rf {} +
 ZELKOR=$build/src/zelkor
 source "$repo/tests/e2e/lib.sh"
 printf '[Drives]\nt=%s\n' "$tree" >"$program_folder/drives.ini"
-write_settings UseExplorer=False "CustomFileManagerPath=$file_manager" Drives=t
+write_settings KeepFresh=True UseExplorer=False "CustomFileManagerPath=$file_manager" Drives=t
 "$build/src/zelkor-find" --update >/dev/null
 data=$data_folder/dir.dat
 start_display 1280x800

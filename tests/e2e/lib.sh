@@ -185,8 +185,12 @@ write_data_file() {
 }
 
 # write_settings KEY=VALUE...: section [Config] of the settings file.
+# Unless a KeepFresh= is given, the list is not kept fresh: a hand-written data file is not the
+# tree, and a background pass would replace it while the test runs.
 write_settings() {
-    { printf '[Config]\r\n'; printf '%s\r\n' "$@"; } >"$program_folder/Zelkor!.ini"
+    local keep=KeepFresh=False setting
+    for setting; do [[ $setting == KeepFresh=* ]] && keep=; done
+    { printf '[Config]\r\n'; printf '%s\r\n' $keep "$@"; } >"$program_folder/Zelkor!.ini"
 }
 
 # A custom file manager that adds each directory it is started with to $opened, one a line

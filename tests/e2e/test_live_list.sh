@@ -14,7 +14,7 @@ source "$(dirname "$0")/lib.sh"
 tree="$work/tree"
 mkdir -p "$tree"/p{00..29}/s{0..9}/d{0..9} "$tree/p01/quaggaold" "$tree/p03/zebragone"
 printf '[Drives]\nt=%s\n' "$tree" >"$program_folder/drives.ini"
-write_settings UseExplorer=False "CustomFileManagerPath=$file_manager" Drives=t \
+write_settings KeepFresh=True UseExplorer=False "CustomFileManagerPath=$file_manager" Drives=t \
     SkipDirectories=node_modules
 "$ZELKOR_FIND" --update >/dev/null
 data="$data_folder/dir.dat"
@@ -107,7 +107,7 @@ end_own "$pid"
 wait "$pid" 2>/dev/null || true
 
 # A budget of 50 watches on the same tree.
-write_settings UseExplorer=False "CustomFileManagerPath=$file_manager" Drives=t WatchLimit=50
+write_settings KeepFresh=True UseExplorer=False "CustomFileManagerPath=$file_manager" Drives=t WatchLimit=50
 start_program
 holds() { [ "$(watches_held)" -eq "$1" ]; }
 wait_for 15 holds 50 || fail "holds $(watches_held) watches, not 50"
