@@ -210,6 +210,10 @@ void AppContext::showResults() {
     findDialog_->showResults();
 }
 
+void AppContext::resultsOnTheWay() {
+    findDialog_->showAhead();
+}
+
 void AppContext::showTypedResults() {
     findDialog_->showTypedResults();
 }

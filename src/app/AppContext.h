@@ -86,6 +86,7 @@ public:
     ProgramCommands* commands() const { return commands_.get(); }
 
     void showResults() override;
+    void resultsOnTheWay() override;
     void showTypedResults() override;
     void focusSearchString() override;
     void showSearchBar() override;

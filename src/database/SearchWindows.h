@@ -11,6 +11,9 @@ public:
     virtual ~SearchWindows() = default;
     // Shows the results window without blocking and selects its first entry.
     virtual void showResults() = 0;
+    // A search has found something and showResults follows once it is done: the window may
+    // begin to show now, so that the window system maps it while the search runs.
+    virtual void resultsOnTheWay() {}
     // Shows the results window placed against the search bar, or keeps it shown with its new
     // entries, and leaves the focus where it is: the user types on in the bar.
     virtual void showTypedResults() = 0;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <numeric>
 
 #include "database/ByteText.h"
@@ -245,6 +246,8 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
     TermList.clear();
     SplitTerms(s, TermList);
     hits_.clear();
+    if (!unindexed_ && matchesAmongFirstPaths())
+        windows_.resultsOnTheWay();
     std::shared_ptr<const PathList> listed = searchUnindexed();
     if (!listed) {
         indexMappedFile();
@@ -263,6 +266,20 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
         services_.messages.show(QStringLiteral("Not found"));
         windows_.focusSearchString();
     }
+}
+
+bool TextSearch::matchesAmongFirstPaths() const {
+    // A few microseconds; most terms that find anything find it among them.
+    constexpr std::size_t kFirstPaths = 1024;
+    const MatchMode mode = matchMode();
+    for (const QString& term : TermList) {
+        std::vector<std::uint32_t> first(std::min(kFirstPaths, dirList_->size()));
+        std::iota(first.begin(), first.end(), 0u);
+        keepMatching(*dirList_, caseFolded(bytesOfText(term)), mode, presentDrives_, first);
+        if (!first.empty())
+            return true;
+    }
+    return false;
 }
 
 std::shared_ptr<const PathList> TextSearch::searchUnindexed() {

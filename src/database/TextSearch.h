@@ -142,6 +142,9 @@ private:
     // when they are known already.
     void useList(std::shared_ptr<const PathList> list, std::shared_ptr<const PathRanks> ranks);
     bool SearchTerm(const QString& term);
+    // Whether a term of TermList matches one of the list's first paths: the search finds
+    // something, and the results window can begin to show before it is done.
+    bool matchesAmongFirstPaths() const;
     struct TypedSearch;
     // Shows the results of a typed search, unless it has been typed over meanwhile.
     void showTyped(TypedSearch& search, std::vector<std::uint32_t>& hits);

@@ -10,12 +10,14 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "launch/DirectoryOpener.h"
 #include "platform/Messages.h"
 #include "platform/desktop/NeverMinimized.h"
 #include "platform/desktop/Twips.h"
 #include "platform/desktop/UiFont.h"
+#include "platform/desktop/WindowSystemFlush.h"
 #include "settings/LiveSettings.h"
 #include "windows/DialogButton.h"
 #include "windows/EdgeResize.h"
@@ -170,6 +172,18 @@ void FindDialog::Select_All() {
 }
 
 void FindDialog::showResults() {
+    if (!std::exchange(shownAhead_, false))
+        showActive();
+    selectFirst();
+}
+
+void FindDialog::showAhead() {
+    showActive();
+    shownAhead_ = true;
+    sendQueuedWindowRequests();
+}
+
+void FindDialog::showActive() {
     show();
     // Again once shown: a window manager that maps it anew (openbox, when its type is set on
     // showing) may place it by its own rules.
@@ -177,7 +191,6 @@ void FindDialog::showResults() {
     raise();
     activateWindow();
     findBox_->setFocus(Qt::OtherFocusReason);
-    selectFirst();
 }
 
 void FindDialog::showTypedResults() {

@@ -48,6 +48,9 @@ public:
 
     // Shows the window active, with the focus in the list and its first entry selected.
     void showResults();
+    // Shows the window active ahead of its new entries, so that the window manager maps it
+    // while they are found; showResults follows.
+    void showAhead();
     // Shows the window, or keeps it shown, with its first entry selected, and leaves the focus
     // where it is.
     void showTypedResults();
@@ -64,6 +67,7 @@ protected:
 
 private:
     void layoutControls();
+    void showActive();
     void selectFirst();
     void updateDosPromptState();
     // Hands a key to the hot-key dispatcher, when there is one.
@@ -87,6 +91,7 @@ private:
     bool topmost_ = false;  // read by Ontop only; nothing sets it
     bool findDosPromptVisible_ = true;
     bool narrowing_ = false;
+    bool shownAhead_ = false;  // by showAhead, for the showResults that follows
 };
 
 }  // namespace zelkor

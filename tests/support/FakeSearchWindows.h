@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "database/SearchWindows.h"
 
@@ -12,6 +13,8 @@ namespace zelkor::test {
 class FakeSearchWindows : public SearchWindows {
 public:
     void showResults() override { calls << QStringLiteral("showResults"); }
+    // Kept apart from the calls: a hint that showResults follows.
+    void resultsOnTheWay() override { onTheWayAt = calls.size(); }
     void showTypedResults() override { calls << QStringLiteral("showTypedResults"); }
     void hideResults() override { calls << QStringLiteral("hideResults"); }
     void focusSearchString() override { calls << QStringLiteral("focusSearchString"); }
@@ -22,6 +25,8 @@ public:
     }
 
     QStringList calls;
+    // How many calls had been made when the last hint came.
+    std::optional<qsizetype> onTheWayAt;
 };
 
 }  // namespace zelkor::test

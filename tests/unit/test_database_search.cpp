@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "MemorySettings.h"
 #include "PathListBuilder.h"
 #include "SearcherWithFakes.h"
 #include "database/TextSearch.h"
-#include "MemorySettings.h"
 
 using namespace zelkor;
 using namespace zelkor::test;
@@ -97,9 +97,11 @@ TEST_P(MatchTable, ListsTheMatchesOfPresentDrivesSortedOrSaysNotFound) {
         EXPECT_EQ(messages.shown[0].buttons, MessageButtons::Ok);
         EXPECT_EQ(messages.shown[0].title, "Zelkor!");
         EXPECT_EQ(windows.calls, QStringList{"focusSearchString"});
+        EXPECT_FALSE(windows.onTheWayAt) << "the window began to show for nothing";
     } else {
         EXPECT_TRUE(messages.shown.empty());
         EXPECT_EQ(windows.calls, QStringList{"showResults"});
+        EXPECT_EQ(windows.onTheWayAt, 0) << "the window waited for the whole search";
     }
 }
 
