@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QLineEdit>
+#include <QTimer>
 
 #include "app/DatabaseBridges.h"
 #include "app/LiveList.h"
@@ -173,6 +174,10 @@ void AppContext::createObjects() {
     };
     hooks.showProperties = [this] { showPropertiesModal(); };
     hooks.exitApp = [this] { ExitApp(); };
+    // Once the bar is up, before the user has typed a search.
+    hooks.firstPainted = [this] {
+        QTimer::singleShot(0, findDialog_.get(), [this] { findDialog_->prepareFirstShow(); });
+    };
     hooks.checkScreen = [this] { placement_->DisplayTimerTick(); };
     hooks.frameChanged = [this] {
         if (placement_)

@@ -1,6 +1,7 @@
 #include "windows/FindDialog.h"
 
 #include <qdrawutil.h>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
@@ -181,6 +182,19 @@ void FindDialog::showAhead() {
     showActive();
     shownAhead_ = true;
     sendQueuedWindowRequests();
+}
+
+void FindDialog::prepareFirstShow() {
+    QImage canvas(size(), QImage::Format_ARGB32_Premultiplied);
+    render(&canvas);
+    // The rows' glyphs, though the list is empty yet: at each of the quarter pixels a glyph is
+    // drawn at.
+    QPainter painter(&canvas);
+    painter.setFont(findBox_->font());
+    QString sample;
+    for (char16_t c = u' '; c <= u'~'; ++c) sample += QChar(c);
+    for (int quarter = 0; quarter < 4; ++quarter)
+        painter.drawText(QPointF(quarter / 4.0, 20), sample);
 }
 
 void FindDialog::showActive() {

@@ -51,6 +51,11 @@ public:
     // Shows the window active ahead of its new entries, so that the window manager maps it
     // while they are found; showResults follows.
     void showAhead();
+    // What the first show would do before it can paint: polish the controls and paint them once
+    // off screen, which loads their fonts, glyphs and the style's pieces. For a moment when the
+    // user waits for nothing. The native window is left to the show: Qt takes some attributes
+    // (showing without activating) only as it makes it.
+    void prepareFirstShow();
     // Shows the window, or keeps it shown, with its first entry selected, and leaves the focus
     // where it is.
     void showTypedResults();

@@ -244,6 +244,10 @@ void MainDialog::noticeFrameChange() {
 void MainDialog::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     call(hooks_.placeResults);
+    if (!painted_) {
+        painted_ = true;
+        call(hooks_.firstPainted);
+    }
 }
 
 void MainDialog::mouseDoubleClickEvent(QMouseEvent*) {

@@ -43,6 +43,7 @@ struct MainDialogHooks {
     // The title bar was switched with the bar's outer top-left there.
     std::function<void(const QPoint&)> titleBarSwitched;
     std::function<void()> exitApp;
+    std::function<void()> firstPainted;  // once, after the bar's first paint
 };
 
 // The search bar: a text box for the search string and the menu button, in a small tool
@@ -95,6 +96,7 @@ private:
     QTimer displayTimer_;
     bool titleBarOn_ = false;
     bool syncingPosition_ = false;
+    bool painted_ = false;
     QMargins frameMargins_;  // the frame as last seen
     int alwaysOnTopValue_ = 0;
     SelectionHistory history_;
