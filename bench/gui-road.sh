@@ -14,7 +14,8 @@
 # default ../shared/bench of the main repository), TERMS (e data), MODES (settled at-once typing;
 # cold and unranked as well, see run_once), TYPED (the terms of the typing mode: e data xylophon),
 # KEY_DELAY (ms between the letters typed in the typing mode: 100), PERF=1 (each run under
-# `perf record --call-graph dwarf`, into WORKDIR/perf-MODE-TERM-RUN.data).
+# `perf record --call-graph dwarf`, into WORKDIR/perf-MODE-TERM-RUN.data), EVENTS=all (every
+# event of the road into the events files, nested ones indented: where a phase's time goes).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-/tmp/zelkor-gui-road}
@@ -73,7 +74,8 @@ run_once() {
     local wrap=()
     [ -n "${PERF:-}" ] && wrap=(perf record -q --call-graph dwarf,32768 -F 4000 -o "$out/perf-$1-$2-$run.data" --)
     coproc ROAD {
-        ZELKOR_BENCH_SETTLED=$settled ZELKOR_BENCH_T0=$EPOCHREALTIME exec "${wrap[@]}" "$harness" \
+        ZELKOR_BENCH_ALL_EVENTS=$([ "${EVENTS:-}" = all ] && echo 1 || echo 0) \
+            ZELKOR_BENCH_SETTLED=$settled ZELKOR_BENCH_T0=$EPOCHREALTIME exec "${wrap[@]}" "$harness" \
             2>>"$events"
     }
     local pid=$ROAD_PID in=${ROAD[0]}

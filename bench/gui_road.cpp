@@ -14,7 +14,8 @@
 // line also gives each letter's time from its key event until the results that answer it are
 // painted ("keys=LENGTH:MS,...", LENGTH the length of the text then): the results of a text
 // answer every letter typed before them, also one whose own search was dropped. Stderr: every
-// top-level event of the road that took 0.5 ms or more, in order.
+// top-level event of the road that took 0.5 ms or more, in order; with ZELKOR_BENCH_ALL_EVENTS=1
+// every event, those sent within another indented under it, each after its end.
 #include <sys/resource.h>
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -155,6 +156,8 @@ public:
             m.painted = end;
             m.faultsAtPaint = minorFaults();
         }
+        if (allEvents_ && m.key && !m.synced)
+            logEvent(receiver, event, begin, end);
         if (outermost)
             outermostDone(receiver, event, begin, end);
         return handled;
@@ -170,11 +173,8 @@ private:
 
     void outermostDone(QObject* receiver, QEvent* event, double begin, double end) {
         Marks& m = marks;
-        if (m.key && !m.synced && end - begin >= 0.5) {
-            std::fprintf(stderr, "%9.2f %8.2f ms  %-14s %s %s\n", begin - m.key, end - begin,
-                         qPrintable(QVariant::fromValue(event->type()).toString()),
-                         receiver->metaObject()->className(), qPrintable(receiver->objectName()));
-        }
+        if (m.key && !m.synced && !allEvents_ && end - begin >= 0.5)
+            logEvent(receiver, event, begin, end);
         if (m.reset && !m.answered)
             m.answered = end;
         if (answerPainted_) {
@@ -198,6 +198,12 @@ private:
             m.synced = nowMs();
             QTimer::singleShot(0, this, [this] { report(); });
         }
+    }
+
+    void logEvent(QObject* receiver, QEvent* event, double begin, double end) const {
+        std::fprintf(stderr, "%9.2f %8.2f ms  %*s%-14s %s %s\n", begin - marks.key, end - begin,
+                     2 * depth_, "", qPrintable(QVariant::fromValue(event->type()).toString()),
+                     receiver->metaObject()->className(), qPrintable(receiver->objectName()));
     }
 
     void announceReady() {
@@ -236,6 +242,7 @@ private:
     std::string keys_;
     int depth_ = 0;
     bool barPaintSeen_ = false;
+    const bool allEvents_ = qEnvironmentVariableIntValue("ZELKOR_BENCH_ALL_EVENTS") != 0;
 };
 
 }  // namespace
