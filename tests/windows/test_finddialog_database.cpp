@@ -1,6 +1,7 @@
 // The results window over the real directory database: a search shows its results, typing
 // narrows them through Find, the selection survives both ways the list narrows, and the
 // launch gets the path's bytes unchanged.
+#include <QApplication>
 #include <QPoint>
 #include <QTest>
 #include <algorithm>
@@ -61,6 +62,29 @@ private slots:
         QCOMPARE(h.searchBar.text, QStringLiteral("windi"));
         QCOMPARE(h.model().rowCount(), 1);
         QCOMPARE(h.model().pathAt(0), QByteArray("c:\\games\\WINDING road"));
+    }
+
+    // Shown ahead of a search, the window takes the entries found after and selects the first
+    // of them, whatever the entries before it showed and had selected.
+    void shownAheadSelectsTheFirstEntryFound() {
+        DatabaseHarness h(makePathList({"c:\\windows", "c:\\games", "c:\\twin"}));
+        h.searcher.Find(QStringLiteral("win"), 0);
+        h.dialog.showResults();
+        h.findBox().setCurrentIndex(h.model().index(1, 0));
+        h.dialog.hide();
+        QCOMPARE(h.windows.onTheWayAt, 0);
+
+        h.dialog.showAhead();
+        QVERIFY(h.dialog.isVisible());
+        h.searcher.Find(QStringLiteral("games"), 0);
+        h.dialog.showResults();
+        QListView& list = h.findBox();
+        QTRY_COMPARE(QApplication::focusWidget(), &list);
+        QCOMPARE(h.model().rowCount(), 1);
+        QCOMPARE(list.currentIndex(), h.model().index(0, 0));
+        QCOMPARE(list.selectionModel()->selectedRows(), QModelIndexList{h.model().index(0, 0)});
+        QTest::keyClick(&list, Qt::Key_Return);
+        QCOMPARE(h.opener.opened, QList<QByteArray>{"c:\\games"});
     }
 
     // Every other row goes: few runs, and many.
