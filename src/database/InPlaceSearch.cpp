@@ -9,7 +9,7 @@
 
 #include "database/ByteScan.h"
 #include "database/CaseFold.h"
-#include "database/DataFile.h"
+#include "database/DataFileLines.h"
 #include "database/MatchRules.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"

@@ -40,10 +40,11 @@ void matchTermOf(const PathList& list, const ListIndexes* indexes, std::string_v
 }
 
 std::vector<std::string> foldedTerms(const QString& s) {
-    QStringList terms;
-    SplitTerms(s, terms);
+    const std::string bytes = bytesOfText(s);
+    std::vector<std::string_view> terms;
+    SplitTerms(bytes, terms);
     std::vector<std::string> folded;
-    for (const QString& term : terms) folded.push_back(caseFolded(bytesOfText(term)));
+    for (std::string_view term : terms) folded.push_back(caseFolded(term));
     return folded;
 }
 
@@ -116,10 +117,10 @@ MatchMode TextSearch::matchMode() const {
     return services_.settings.isOn(Option::AbsoluteMatch) ? MatchMode::Absolute : MatchMode::Strict;
 }
 
-bool TextSearch::SearchTerm(const QString& term) {
+bool TextSearch::SearchTerm(const std::string& foldedTerm) {
     const std::size_t before = hits_.size();
-    matchTermOf(*dirList_, indexes_.ready(*dirList_).get(), caseFolded(bytesOfText(term)),
-                matchMode(), presentDrives_, hits_);
+    matchTermOf(*dirList_, indexes_.ready(*dirList_).get(), foldedTerm, matchMode(), presentDrives_,
+                hits_);
     return hits_.size() > before;
 }
 
@@ -242,13 +243,12 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
         searchAskedWhileLoading_ = s;
         return;
     }
-    TermList.clear();
-    SplitTerms(s, TermList);
+    TermList = foldedTerms(s);
     hits_.clear();
     std::shared_ptr<const PathList> listed = searchUnindexed();
     if (!listed) {
         indexMappedFile();
-        for (const QString& term : TermList) SearchTerm(term);
+        for (const std::string& term : TermList) SearchTerm(term);
         sortHits();
         listed = dirList_;
     }
@@ -256,7 +256,7 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
     results_.swapEntries(std::move(listed), hits_);
     resultsTerm_.reset();
     if (TermList.size() == 1)
-        resultsTerm_ = ResultsTerm{caseFolded(bytesOfText(TermList.front())), matchMode()};
+        resultsTerm_ = ResultsTerm{TermList.front(), matchMode()};
     if (found) {
         windows_.showResults();
     } else {
@@ -275,9 +275,9 @@ std::shared_ptr<const PathList> TextSearch::searchUnindexed() {
     const std::size_t fewHits = unindexed_->size() / 256;
     auto found = std::make_shared<PathList>();
     const MatchMode mode = matchMode();
-    for (const QString& term : TermList) {
-        if (!searchInPlace(*unindexed_, caseFolded(bytesOfText(term)), mode, presentDrives_,
-                           fewHits - found->size(), *found))
+    for (const std::string& term : TermList) {
+        if (!searchInPlace(*unindexed_, term, mode, presentDrives_, fewHits - found->size(),
+                           *found))
             return nullptr;
     }
     hits_.resize(found->size());

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileNames.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReadOnlyFile.h"
 
@@ -62,10 +63,10 @@ ProfileFile::ProfileFile(const QString& fileName) : path_(inProgramFolder(fileNa
     ReadOnlyFile file;
     QByteArray bytes;
     std::size_t got = 0;
-    readFailure_ = file.open(path_);
+    readFailure_ = reasonText(file.open(nativeName(path_)));
     if (!readFailure_) {
         bytes.resize(qsizetype(file.size()));
-        readFailure_ = file.readAt(0, bytes.data(), std::size_t(bytes.size()), got);
+        readFailure_ = reasonText(file.readAt(0, bytes.data(), std::size_t(bytes.size()), got));
     }
     if (readFailure_)
         return;
