@@ -25,10 +25,6 @@ namespace {
 
 constexpr int kDriveStringBuffer = 128;
 
-unsigned char upper(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
-}
-
 // Appends the paths of `list` that match the folded term, by the last parts' hashes where the
 // indexes are ready and the mode allows.
 void matchTermOf(const PathList& list, const ListIndexes* indexes, std::string_view folded,
@@ -99,9 +95,8 @@ void TextSearch::answerOnce(RankSource& source) {
 
 void TextSearch::UpdateDriveString() {
     driveString_ = services_.drives.logicalDriveStrings().left(kDriveStringBuffer);
-    presentDrives_.fill(false);
-    for (const char c : driveString_) presentDrives_[upper(static_cast<unsigned char>(c))] = true;
-    for (int c = 'a'; c <= 'z'; ++c) presentDrives_[c] = presentDrives_[upper(c)];
+    presentDrives_ =
+        driveTableOf(std::string_view(driveString_.constData(), std::size_t(driveString_.size())));
 }
 
 bool TextSearch::DriveValid(std::string_view dl) const {
@@ -268,22 +263,7 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
 std::shared_ptr<const PathList> TextSearch::searchUnindexed() {
     if (!unindexed_)
         return nullptr;
-    // Results found in the lines of the mapped file that may hold them are sorted by comparing
-    // them, which grows with their number; indexing the file and reading the ranks of its
-    // paths grows with the file. Sorting costs less up to about a third of the paths, one
-    // result for every 256 bytes of a file of average lines.
-    const std::size_t fewHits = unindexed_->size() / 256;
-    auto found = std::make_shared<PathList>();
-    const MatchMode mode = matchMode();
-    for (const std::string& term : TermList) {
-        if (!searchInPlace(*unindexed_, term, mode, presentDrives_, fewHits - found->size(),
-                           *found))
-            return nullptr;
-    }
-    hits_.resize(found->size());
-    std::iota(hits_.begin(), hits_.end(), 0u);
-    sortByPath(hits_, *found);  // the found paths are in list order, as their indices
-    return found;
+    return searchMappedFile(*unindexed_, TermList, matchMode(), presentDrives_, hits_);
 }
 
 void TextSearch::indexMappedFile() {
@@ -301,13 +281,11 @@ void TextSearch::indexMappedFile() {
 }
 
 void TextSearch::sortHits() {
-    // Below this many, comparing the paths costs less than reading the ranks.
-    constexpr std::size_t kManyHits = 16384;
     if (const auto ranks = indexes_.ranks(*dirList_)) {
         sortByRank(hits_, *ranks);
         return;
     }
-    if (rankSource_ && hits_.size() >= kManyHits) {
+    if (rankSource_ && hits_.size() >= kHitsWorthRanks) {
         if (const PathRanks* ranks = rankSource_->ranksFor(*dirList_, loadedStamp_)) {
             sortByRank(hits_, *ranks);
             return;

@@ -55,9 +55,11 @@ std::string withoutByteOrderMarks(std::string_view bytes) {
 }
 
 bool isUtf8(std::string_view bytes) {
+    if (bytes.starts_with(kByteOrderMark))
+        return false;
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t length = wellFormedUtf8Length(bytes, at);
-        if (length == 0 || bytes.substr(at, length) == kByteOrderMark)
+        if (length == 0)
             return false;
         at += length;
     }

@@ -25,7 +25,7 @@ TEST(QtFreeParts, Sha256IsQtsForEveryLengthAroundItsBlocks) {
 TEST(QtFreeParts, Utf8IsWhatQtGivesBackUnchanged) {
     EXPECT_TRUE(isUtf8("\xc3\xa9t\xc3\xa9"));
     EXPECT_FALSE(isUtf8("caf\xe9"));
-    EXPECT_FALSE(isUtf8("a\xef\xbb\xbf"));
+    EXPECT_TRUE(isUtf8("a\xef\xbb\xbf"));
     const std::string cases[] = {
         "",
         "plain",
@@ -40,10 +40,11 @@ TEST(QtFreeParts, Utf8IsWhatQtGivesBackUnchanged) {
         "\xe2\x82",
         "a\0b",
         "\xef\xbf\xbe",
+        "a\xef\xbb\xbf"
+        "b",
     };
     for (const std::string& bytes : cases) {
         const QByteArray raw(bytes.data(), qsizetype(bytes.size()));
-        if (isUtf8(bytes))
-            EXPECT_EQ(QString::fromUtf8(raw).toUtf8(), raw) << bytes;
+        EXPECT_EQ(isUtf8(bytes), QString::fromUtf8(raw).toUtf8() == raw) << bytes;
     }
 }
