@@ -73,6 +73,28 @@ std::array<bool, 26> presentDriveLetters(const DriveMapLetters& map,
     return present;
 }
 
+int driveLetterIndex(char letter) {
+    char lower = char(letter | 0x20);
+    return lower >= 'a' && lower <= 'z' ? lower - 'a' : -1;
+}
+
+std::string nativeBelowRoot(std::string_view root, std::string_view drivePath) {
+    std::size_t rest = 2;
+    while (rest < drivePath.size() && (drivePath[rest] == '\\' || drivePath[rest] == '/')) ++rest;
+    if (rest == drivePath.size())
+        return std::string(root);
+    // One allocation: this runs for every line of a long listing.
+    std::string native(root.size() + 1 + drivePath.size() - rest, '\0');
+    char* out = native.data();
+    out = std::copy(root.begin(), root.end(), out);
+    if (!root.ends_with('/'))
+        *out++ = '/';
+    for (std::size_t j = rest; j < drivePath.size(); ++j)
+        *out++ = drivePath[j] == '\\' ? '/' : drivePath[j];
+    native.resize(std::size_t(out - native.data()));
+    return native;
+}
+
 std::string driveStringOf(const std::array<bool, 26>& present) {
     std::string out;
     for (int i = 0; i < 26; ++i) {

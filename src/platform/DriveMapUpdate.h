@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/MountLines.h"
@@ -33,6 +34,12 @@ std::vector<DriveMapChange> updateDriveMap(DriveMapLetters& map,
 std::array<bool, 26> presentDriveLetters(const DriveMapLetters& map,
                                          const std::vector<MountEntry>& mounts,
                                          const std::function<bool(const std::string&)>& isFolder);
+
+// A drive letter's place from 0 (a or A) to 25; -1 for any other character.
+int driveLetterIndex(char letter);
+
+// A drive-letter path below the native root of its drive: c:\usr\share below "/" is /usr/share.
+std::string nativeBelowRoot(std::string_view root, std::string_view drivePath);
 
 // The present drives as "c:\" strings, each ended by a NUL, in letter order.
 std::string driveStringOf(const std::array<bool, 26>& present);

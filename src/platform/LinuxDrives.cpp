@@ -98,26 +98,10 @@ std::optional<QByteArray> LinuxDrives::toNative(const QByteArray& drivePath) {
     return nativeBelowRoot(drives_[i].root, drivePath);
 }
 
-int driveLetterIndex(char letter) {
-    char lower = char(letter | 0x20);
-    return lower >= 'a' && lower <= 'z' ? lower - 'a' : -1;
-}
-
 QByteArray nativeBelowRoot(const QByteArray& root, const QByteArray& drivePath) {
-    qsizetype rest = 2;
-    while (rest < drivePath.size() && (drivePath[rest] == '\\' || drivePath[rest] == '/')) ++rest;
-    if (rest == drivePath.size())
-        return root;
-    // One allocation: this runs for every line of a long listing.
-    QByteArray native(root.size() + 1 + drivePath.size() - rest, Qt::Uninitialized);
-    char* out = native.data();
-    out = std::copy(root.begin(), root.end(), out);
-    if (!root.endsWith('/'))
-        *out++ = '/';
-    for (qsizetype j = rest; j < drivePath.size(); ++j)
-        *out++ = drivePath[j] == '\\' ? '/' : drivePath[j];
-    native.truncate(out - native.data());
-    return native;
+    return QByteArray::fromStdString(
+        nativeBelowRoot(std::string_view(root.constData(), std::size_t(root.size())),
+                        std::string_view(drivePath.constData(), std::size_t(drivePath.size()))));
 }
 
 }  // namespace zelkor
