@@ -87,13 +87,14 @@ std::optional<Drives> driveMap(const std::string& programFolder) {
 }
 
 // The data file as CliSession names it: --data, else the settings file's, else dir.dat in the
-// data folder; nothing where that takes a step of its own (see settledDataFile()).
+// data folder; nothing where that takes a step of its own (see settledDataFile()). The data
+// folder is made even for --data.
 std::optional<std::string> dataFileOf(const QuickSearch& search, const std::string& programFolder) {
-    if (search.dataFile)
-        return search.dataFile;
     const std::optional<std::string> dataFolder = existingDataFolder();
     if (!dataFolder)
         return std::nullopt;
+    if (search.dataFile)
+        return search.dataFile;
     const std::string defaultFile = *dataFolder + "/dir.dat";
     const PlainProfile settings(programFolder + "/Zelkor!.ini");
     if (!settings.plain())

@@ -208,6 +208,19 @@ TEST_F(QuickFindTest, EveryCommandLineAsTheFullProgramGivesIt) {
          },
          false},
         {{"--data", "ROOT/list.dat", "d"}, data(manyPaths()), false},
+        {{"--data", "ROOT/list.dat", "win"},
+         [&] {
+             QDir(root() + "/data/zelkor").removeRecursively();
+             QDir(root() + "/cache/zelkor").removeRecursively();
+         },
+         false},
+        {{"--data", "ROOT/list.dat", "d"},
+         [&] {
+             ranked();
+             QDir(root() + "/cache/zelkor").removeRecursively();
+         },
+         false},
+        {{"twin"}, [&] { QDir(root() + "/config/zelkor").removeRecursively(); }, false},
         {{"--data", "ROOT/list.dat", "d"}, ranked, true},
         {{"--data", "ROOT/list.dat", "--native", "d"}, ranked, true},
     };
