@@ -45,6 +45,7 @@ public:
             ++generation_;
         }
         wake_.notify_all();
+        startWorkers();
         work();
         std::unique_lock lock(mutex_);
         done_.wait(lock, [&] { return pending_ == 0; });
@@ -52,7 +53,14 @@ public:
     }
 
 private:
-    explicit WorkerPool(std::size_t threads) : workers_(threads - 1) {
+    explicit WorkerPool(std::size_t threads) : workers_(threads - 1) {}
+
+    // The workers start with the first run's parts posted, so that each takes one as soon as
+    // it runs, while the next ones are still being started.
+    void startWorkers() {
+        if (started_)
+            return;
+        started_ = true;
         for (std::size_t i = 0; i < workers_; ++i) std::thread([this] { serve(); }).detach();
     }
 
@@ -97,6 +105,7 @@ private:
     std::size_t next_ = 0;
     std::size_t pending_ = 0;
     std::uint64_t generation_ = 0;
+    bool started_ = false;  // under runMutex_
 };
 
 }  // namespace
