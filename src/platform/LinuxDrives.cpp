@@ -27,10 +27,6 @@ QString letterKey(int index) {
     return QString(QChar('a' + index));
 }
 
-std::string stringOf(const QString& text) {
-    return text.toStdString();
-}
-
 }  // namespace
 
 LinuxDrives::LinuxDrives(QString mapFile, MountInfoSource mountInfo)
@@ -44,10 +40,10 @@ void LinuxDrives::refresh() {
     DriveMapLetters letters;
     for (const auto& [key, value] : map.entries(kDrivesSection))
         if (int i = letterIndex(key); i >= 0 && letters.roots[i].empty())
-            letters.roots[i] = stringOf(value);
+            letters.roots[i] = value.toStdString();
     for (const auto& [key, value] : map.entries(kMountsSection))
         if (int i = letterIndex(key); i >= 0 && letters.mountRoots[i].empty())
-            letters.mountRoots[i] = stringOf(value);
+            letters.mountRoots[i] = value.toStdString();
 
     const QByteArray mountInfo = mountInfo_();
     const std::vector<MountEntry> mounts =
