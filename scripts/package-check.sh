@@ -33,7 +33,7 @@ lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || fail "lintia
 
 app_id=io.github.zelkor.Zelkor
 autostart=/etc/xdg/autostart/$app_id.desktop
-files=(/usr/bin/zelkor /usr/bin/zelkor-find "$autostart"
+files=(/usr/bin/zelkor /usr/bin/zelkor-find /usr/libexec/zelkor/zelkor-find-full "$autostart"
     /usr/share/applications/$app_id.desktop
     /usr/share/icons/hicolor/scalable/apps/$app_id.svg
     /usr/share/icons/hicolor/48x48/apps/$app_id.png
@@ -69,6 +69,8 @@ appstreamcli get $app_id >"$work/appstream-get.log" 2>&1 || fail "appstreamcli g
 [ "$(/usr/bin/zelkor --version)" = "zelkor $(dpkg-deb -f "$deb" Version)" ] ||
     fail "zelkor --version does not give the package's version"
 
+# A search pays for no Qt: zelkor-find hands what needs it over to zelkor-find-full.
+! ldd /usr/bin/zelkor-find | grep -q libQt || fail "zelkor-find links Qt"
 # The installed zelkor-find: a rebuild of a drive that is a small folder, and a search in it.
 tree="$work/tree"
 mkdir -p "$tree/music/Zebrafinch" "$tree/docs/plain"

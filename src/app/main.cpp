@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     if (const std::optional<QString> text = zelkor::informationSwitchText(arguments))
-        return zelkor::printAll("zelkor", text->toLocal8Bit()) ? 0 : 2;
+        return zelkor::printAll("zelkor", text->toLocal8Bit().toStdString()) ? 0 : 2;
     zelkor::preferXWaylandOnWayland(argc, argv);
     QApplication app(argc, argv);
     zelkor::DesktopProgram program;

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         const QString text = parsed.options.help
                                  ? zelkor::usageText()
                                  : QStringLiteral("zelkor-find %1\n").arg(zelkor::appVersion());
-        status = zelkor::printAll("zelkor-find", text.toLocal8Bit()) ? 0 : 2;
+        status = zelkor::printAll("zelkor-find", text.toLocal8Bit().toStdString()) ? 0 : 2;
     } else if (parsed.options.update) {
         status = zelkor::runUpdate(parsed.options);
     } else {

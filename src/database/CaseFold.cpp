@@ -1,11 +1,12 @@
 #include "database/CaseFold.h"
 
-#include <QChar>
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
 #include <memory>
+
+#include "database/CaseFoldTable.h"
 
 namespace zelkor {
 
@@ -68,8 +69,8 @@ FoldedChar encodeUtf8(char32_t cp) {
     return out;
 }
 
-// Simple case folding by blocks of 256 code points, each made from Qt's tables when first
-// needed (a run meets few of them); blocks without a folding share no storage. Never
+// Simple case folding by blocks of 256 code points, each made from the folding table when
+// first needed (a run meets few of them); blocks without a folding share no storage. Never
 // destroyed: detached threads may still use it while the process exits.
 class FoldTable {
 public:
@@ -108,10 +109,11 @@ private:
     const Block* made(char32_t index) const {
         std::unique_ptr<Block> block;
         const char32_t base = index << 8;
-        for (char32_t cp = base; cp < base + 256; ++cp) {
-            const char32_t folded = cp >= 0xD800 && cp <= 0xDFFF ? cp : QChar::toCaseFolded(cp);
-            if (folded == cp)
-                continue;
+        auto fold = std::lower_bound(kSimpleFolds.begin(), kSimpleFolds.end(), base,
+                                     [](const SimpleFold& f, char32_t cp) { return f.from < cp; });
+        for (; fold != kSimpleFolds.end() && fold->from < base + 256; ++fold) {
+            const char32_t cp = fold->from;
+            const char32_t folded = fold->to;
             if (!block) {
                 block = std::make_unique<Block>();
                 for (int i = 0; i < 256; ++i) block->folded[i] = base + i;

@@ -1,6 +1,7 @@
 #include "database/DataFileWriter.h"
 
 #include "database/Checksum.h"
+#include "platform/FileNames.h"
 #include "platform/ReadOnlyFile.h"
 
 namespace zelkor {
@@ -40,7 +41,7 @@ std::optional<QString> DataFileWriter::commit() {
     if (auto failure = file_.commit())
         return failure;
     ReadOnlyFile written;
-    if (!written.open(fileName_) && written.size() == size_)
+    if (!written.open(nativeName(fileName_)) && written.size() == size_)
         stamp_ = DataFileStamp{size_, written.modifiedNs(), Checksum::combine(sums_)};
     return std::nullopt;
 }

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "database/ByteScan.h"
 #include "database/CaseFold.h"
-#include "database/DataFile.h"
+#include "database/DataFileLines.h"
 #include "database/MatchRules.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"
+#include "database/PathOrder.h"
 #include "platform/LargeBuffer.h"
 
 namespace zelkor {
@@ -276,6 +278,26 @@ bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, Matc
     else
         found.append(list);
     return true;
+}
+
+std::shared_ptr<const PathList> searchMappedFile(const MappedDataFile& file,
+                                                 const std::vector<std::string>& foldedTerms,
+                                                 MatchMode mode, const DriveTable& drives,
+                                                 std::vector<std::uint32_t>& hits) {
+    // Results found in the lines of the mapped file that may hold them are sorted by comparing
+    // them, which grows with their number; indexing the file and reading the ranks of its
+    // paths grows with the file. Sorting costs less up to about a third of the paths, one
+    // result for every 256 bytes of a file of average lines.
+    const std::size_t fewHits = file.size() / 256;
+    auto found = std::make_shared<PathList>();
+    for (const std::string& term : foldedTerms) {
+        if (!searchInPlace(file, term, mode, drives, fewHits - found->size(), *found))
+            return nullptr;
+    }
+    hits.resize(found->size());
+    std::iota(hits.begin(), hits.end(), 0u);
+    sortByPath(hits, *found);  // the found paths are in list order, as their indices
+    return found;
 }
 
 }  // namespace zelkor

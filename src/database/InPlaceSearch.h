@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/Matcher.h"
 
@@ -17,5 +21,17 @@ class PathList;
 // not one for this search (then the caller indexes the file).
 bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, MatchMode mode,
                    const DriveTable& drives, std::size_t limit, PathList& found);
+
+// The paths of the file that match any of the folded terms, found in place while they are
+// few, with `hits` their indices in the results order; nothing when the search needs the
+// file's whole list (indexMappedLines(), matchTerm()).
+std::shared_ptr<const PathList> searchMappedFile(const MappedDataFile& file,
+                                                 const std::vector<std::string>& foldedTerms,
+                                                 MatchMode mode, const DriveTable& drives,
+                                                 std::vector<std::uint32_t>& hits);
+
+// From this many results of a search of the whole list on, sorting them by the ranks of the
+// list's paths costs less than comparing the paths.
+inline constexpr std::size_t kHitsWorthRanks = 16384;
 
 }  // namespace zelkor

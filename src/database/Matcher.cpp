@@ -14,6 +14,16 @@
 
 namespace zelkor {
 
+DriveTable driveTableOf(std::string_view driveString) {
+    const auto upper = [](unsigned char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+    };
+    DriveTable drives{};
+    for (const char c : driveString) drives[upper(static_cast<unsigned char>(c))] = true;
+    for (int c = 'a'; c <= 'z'; ++c) drives[c] = drives[upper(static_cast<unsigned char>(c))];
+    return drives;
+}
+
 namespace {
 
 struct Scan {

@@ -16,6 +16,10 @@ enum class MatchMode { Loose, Strict, Absolute };
 // For each possible first byte of a path: whether its drive is present.
 using DriveTable = std::array<bool, 256>;
 
+// The table of the drives a drive string names ("c:\\", "d:\\", each ended by a NUL), of
+// either case; every byte of the string counts.
+DriveTable driveTableOf(std::string_view driveString);
+
 // Appends the indices of the paths on present drives that match `foldedTerm` (folded with
 // CaseFold.h); an empty term occurs in every non-empty text. The order of the indices is
 // not defined. Large lists are scanned on all hardware threads.

@@ -6,6 +6,7 @@
 
 #include "database/Checksum.h"
 #include "database/PathList.h"
+#include "platform/FileNames.h"
 
 namespace zelkor {
 
@@ -17,7 +18,7 @@ std::optional<QString> OldPathsInFile::open(const QString& fileName) {
     if (const QFileInfo info(fileName); !info.exists() || info.isDir())
         return std::nullopt;
     file_.emplace();
-    return file_->open(fileName);
+    return reasonText(file_->open(nativeName(fileName)));
 }
 
 void OldPathsInFile::forEach(const Sink& sink) const {
@@ -56,7 +57,7 @@ std::optional<QString> OldPathsInFile::pass(const Sink& sink, std::uint64_t& che
             const std::size_t want = std::min<std::uint64_t>(Checksum::kBlock, size - at);
             std::size_t got = 0;
             if (auto failure = file_->readAt(at, block.data(), want, got))
-                return failure;
+                return reasonText(failure);
             if (got != want)
                 return QStringLiteral("the data file changed while the rebuild read it");
             sums.push_back(Checksum::ofBlock(block.data(), got));

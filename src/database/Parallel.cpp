@@ -45,6 +45,7 @@ public:
             ++generation_;
         }
         wake_.notify_all();
+        startWorkers(std::min(parts - 1, workers_));
         work();
         std::unique_lock lock(mutex_);
         done_.wait(lock, [&] { return pending_ == 0; });
@@ -52,8 +53,13 @@ public:
     }
 
 private:
-    explicit WorkerPool(std::size_t threads) : workers_(threads - 1) {
-        for (std::size_t i = 0; i < workers_; ++i) std::thread([this] { serve(); }).detach();
+    explicit WorkerPool(std::size_t threads) : workers_(threads - 1) {}
+
+    // Workers start when a run has more parts than there are workers to take them, with its
+    // parts posted, so that each takes one as soon as it runs while the next ones are still
+    // being started. A process whose work splits in two starts one.
+    void startWorkers(std::size_t wanted) {
+        for (; started_ < wanted; ++started_) std::thread([this] { serve(); }).detach();
     }
 
     void serve() {
@@ -97,6 +103,7 @@ private:
     std::size_t next_ = 0;
     std::size_t pending_ = 0;
     std::uint64_t generation_ = 0;
+    std::size_t started_ = 0;  // under runMutex_
 };
 
 }  // namespace

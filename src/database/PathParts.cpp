@@ -13,23 +13,21 @@ std::string_view LastPathPart(std::string_view path) {
 
 namespace {
 
-QString trimSpaces(QStringView text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ') ++begin;
-    while (end > begin && text[end - 1] == u' ') --end;
-    return text.sliced(begin, end - begin).toString();
+std::string_view trimSpaces(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(' ') + 1 - begin);
 }
 
 }  // namespace
 
-void SplitTerms(const QString& s, QStringList& list) {
-    QStringView rest(s);
-    for (qsizetype bar = rest.indexOf(u'|'); bar >= 0; bar = rest.indexOf(u'|')) {
-        list.append(trimSpaces(rest.first(bar)));
-        rest = rest.sliced(bar + 1);
+void SplitTerms(std::string_view s, std::vector<std::string_view>& list) {
+    for (std::size_t bar = s.find('|'); bar != std::string_view::npos; bar = s.find('|')) {
+        list.push_back(trimSpaces(s.substr(0, bar)));
+        s.remove_prefix(bar + 1);
     }
-    list.append(trimSpaces(rest));
+    list.push_back(trimSpaces(s));
 }
 
 }  // namespace zelkor

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <string_view>
+#include <vector>
 
 namespace zelkor {
 
@@ -12,6 +11,6 @@ std::string_view LastPathPart(std::string_view path);
 
 // Appends the terms of a search string to `list`: the pieces between "|" characters with
 // leading and trailing spaces (only the space character) removed; empty pieces included.
-void SplitTerms(const QString& s, QStringList& list);
+void SplitTerms(std::string_view s, std::vector<std::string_view>& list);
 
 }  // namespace zelkor

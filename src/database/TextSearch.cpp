@@ -26,10 +26,6 @@ namespace {
 
 constexpr int kDriveStringBuffer = 128;
 
-unsigned char upper(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
-}
-
 // Appends the paths of `list` that match the folded term, by the last parts' hashes where the
 // indexes are ready and the mode allows.
 void matchTermOf(const PathList& list, const ListIndexes* indexes, std::string_view folded,
@@ -41,10 +37,11 @@ void matchTermOf(const PathList& list, const ListIndexes* indexes, std::string_v
 }
 
 std::vector<std::string> foldedTerms(const QString& s) {
-    QStringList terms;
-    SplitTerms(s, terms);
+    const std::string bytes = bytesOfText(s);
+    std::vector<std::string_view> terms;
+    SplitTerms(bytes, terms);
     std::vector<std::string> folded;
-    for (const QString& term : terms) folded.push_back(caseFolded(bytesOfText(term)));
+    for (std::string_view term : terms) folded.push_back(caseFolded(term));
     return folded;
 }
 
@@ -99,9 +96,8 @@ void TextSearch::answerOnce(RankSource& source) {
 
 void TextSearch::UpdateDriveString() {
     driveString_ = services_.drives.logicalDriveStrings().left(kDriveStringBuffer);
-    presentDrives_.fill(false);
-    for (const char c : driveString_) presentDrives_[upper(static_cast<unsigned char>(c))] = true;
-    for (int c = 'a'; c <= 'z'; ++c) presentDrives_[c] = presentDrives_[upper(c)];
+    presentDrives_ =
+        driveTableOf(std::string_view(driveString_.constData(), std::size_t(driveString_.size())));
 }
 
 bool TextSearch::DriveValid(std::string_view dl) const {
@@ -117,10 +113,10 @@ MatchMode TextSearch::matchMode() const {
     return services_.settings.isOn(Option::AbsoluteMatch) ? MatchMode::Absolute : MatchMode::Strict;
 }
 
-bool TextSearch::SearchTerm(const QString& term) {
+bool TextSearch::SearchTerm(const std::string& foldedTerm) {
     const std::size_t before = hits_.size();
-    matchTermOf(*dirList_, indexes_.ready(*dirList_).get(), caseFolded(bytesOfText(term)),
-                matchMode(), presentDrives_, hits_);
+    matchTermOf(*dirList_, indexes_.ready(*dirList_).get(), foldedTerm, matchMode(), presentDrives_,
+                hits_);
     return hits_.size() > before;
 }
 
@@ -243,15 +239,14 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
         searchAskedWhileLoading_ = s;
         return;
     }
-    TermList.clear();
-    SplitTerms(s, TermList);
+    TermList = foldedTerms(s);
     hits_.clear();
     if (!unindexed_ && matchesAmongFirstPaths())
         windows_.resultsOnTheWay();
     std::shared_ptr<const PathList> listed = searchUnindexed();
     if (!listed) {
         indexMappedFile();
-        for (const QString& term : TermList) SearchTerm(term);
+        for (const std::string& term : TermList) SearchTerm(term);
         sortHits();
         listed = dirList_;
     }
@@ -259,7 +254,7 @@ void TextSearch::Find(const QString& s, int Search_Mode) {
     results_.swapEntries(std::move(listed), hits_);
     resultsTerm_.reset();
     if (TermList.size() == 1)
-        resultsTerm_ = ResultsTerm{caseFolded(bytesOfText(TermList.front())), matchMode()};
+        resultsTerm_ = ResultsTerm{TermList.front(), matchMode()};
     if (found) {
         windows_.showResults();
     } else {
@@ -272,10 +267,10 @@ bool TextSearch::matchesAmongFirstPaths() const {
     // A few microseconds; most terms that find anything find it among them.
     constexpr std::size_t kFirstPaths = 1024;
     const MatchMode mode = matchMode();
-    for (const QString& term : TermList) {
+    for (const std::string& term : TermList) {
         std::vector<std::uint32_t> first(std::min(kFirstPaths, dirList_->size()));
         std::iota(first.begin(), first.end(), 0u);
-        keepMatching(*dirList_, caseFolded(bytesOfText(term)), mode, presentDrives_, first);
+        keepMatching(*dirList_, term, mode, presentDrives_, first);
         if (!first.empty())
             return true;
     }
@@ -285,22 +280,7 @@ bool TextSearch::matchesAmongFirstPaths() const {
 std::shared_ptr<const PathList> TextSearch::searchUnindexed() {
     if (!unindexed_)
         return nullptr;
-    // Results found in the lines of the mapped file that may hold them are sorted by comparing
-    // them, which grows with their number; indexing the file and reading the ranks of its
-    // paths grows with the file. Sorting costs less up to about a third of the paths, one
-    // result for every 256 bytes of a file of average lines.
-    const std::size_t fewHits = unindexed_->size() / 256;
-    auto found = std::make_shared<PathList>();
-    const MatchMode mode = matchMode();
-    for (const QString& term : TermList) {
-        if (!searchInPlace(*unindexed_, caseFolded(bytesOfText(term)), mode, presentDrives_,
-                           fewHits - found->size(), *found))
-            return nullptr;
-    }
-    hits_.resize(found->size());
-    std::iota(hits_.begin(), hits_.end(), 0u);
-    sortByPath(hits_, *found);  // the found paths are in list order, as their indices
-    return found;
+    return searchMappedFile(*unindexed_, TermList, matchMode(), presentDrives_, hits_);
 }
 
 void TextSearch::indexMappedFile() {
@@ -318,13 +298,11 @@ void TextSearch::indexMappedFile() {
 }
 
 void TextSearch::sortHits() {
-    // Below this many, comparing the paths costs less than reading the ranks.
-    constexpr std::size_t kManyHits = 16384;
     if (const auto ranks = indexes_.ranks(*dirList_)) {
         sortByRank(hits_, *ranks);
         return;
     }
-    if (rankSource_ && hits_.size() >= kManyHits) {
+    if (rankSource_ && hits_.size() >= kHitsWorthRanks) {
         if (const PathRanks* ranks = rankSource_->ranksFor(*dirList_, loadedStamp_)) {
             sortByRank(hits_, *ranks);
             return;

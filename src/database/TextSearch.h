@@ -141,7 +141,7 @@ private:
     // Makes `list` the directory list; its indexes follow in the background, with these ranks
     // when they are known already.
     void useList(std::shared_ptr<const PathList> list, std::shared_ptr<const PathRanks> ranks);
-    bool SearchTerm(const QString& term);
+    bool SearchTerm(const std::string& foldedTerm);
     // Whether a term of TermList matches one of the list's first paths: the search finds
     // something, and the results window can begin to show before it is done.
     bool matchesAmongFirstPaths() const;
@@ -169,7 +169,7 @@ private:
     QString cname_;
     QByteArray driveString_;
     DriveTable presentDrives_{};
-    QStringList TermList;
+    std::vector<std::string> TermList;  // folded
     std::shared_ptr<const PathList> dirList_;
     BackgroundIndexes indexes_;
     RankSource* rankSource_ = nullptr;

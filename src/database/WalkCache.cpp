@@ -7,6 +7,7 @@
 #include "database/CacheFile.h"
 #include "database/DirTree.h"
 #include "database/DirTreeNode.h"
+#include "platform/FileNames.h"
 #include "platform/ProgramFolder.h"
 
 namespace zelkor {
@@ -225,7 +226,8 @@ QString walkCacheName(const QString& dataFile) {
 std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileStamp& stamp,
                                        std::string_view skip) {
     CacheFileReader file;
-    if (!file.open(walkCacheName(dataFile), kWalk, stamp) || file.bodySize() > SIZE_MAX / 2)
+    if (!file.open(nativeName(walkCacheName(dataFile)), kWalk, stamp) ||
+        file.bodySize() > SIZE_MAX / 2)
         return std::nullopt;
     const std::size_t size = file.bodySize();
     std::vector<std::uint64_t> words;

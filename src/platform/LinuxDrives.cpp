@@ -1,9 +1,8 @@
 #include "platform/LinuxDrives.h"
 
 #include <QFileInfo>
-#include <QSet>
-#include <algorithm>
 
+#include "platform/DriveMapUpdate.h"
 #include "platform/MountTable.h"
 #include "platform/ProfileFile.h"
 
@@ -28,15 +27,6 @@ QString letterKey(int index) {
     return QString(QChar('a' + index));
 }
 
-// Whether the map can hold the root as it is. One it cannot (blanks at either end, which a
-// profile value loses, or bytes that are not UTF-8) would be read back as another root, and
-// the mount would take a new letter at every look.
-bool mappable(const QByteArray& root) {
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    return !root.isEmpty() && !blank(root.front()) && !blank(root.back()) && !root.contains('\n') &&
-           !root.contains('\r') && QString::fromUtf8(root).toUtf8() == root;
-}
-
 }  // namespace
 
 LinuxDrives::LinuxDrives(QString mapFile, MountInfoSource mountInfo)
@@ -47,78 +37,40 @@ LinuxDrives::LinuxDrives(QString mapFile, MountInfoSource mountInfo)
 
 void LinuxDrives::refresh() {
     ProfileFile map(mapFile_);
-    std::array<QByteArray, 26> roots, mountRoots;
+    DriveMapLetters letters;
     for (const auto& [key, value] : map.entries(kDrivesSection))
-        if (int i = letterIndex(key); i >= 0 && roots[i].isEmpty())
-            roots[i] = value.toUtf8();
+        if (int i = letterIndex(key); i >= 0 && letters.roots[i].empty())
+            letters.roots[i] = value.toStdString();
     for (const auto& [key, value] : map.entries(kMountsSection))
-        if (int i = letterIndex(key); i >= 0 && mountRoots[i].isEmpty())
-            mountRoots[i] = value.toUtf8();
+        if (int i = letterIndex(key); i >= 0 && letters.mountRoots[i].empty())
+            letters.mountRoots[i] = value.toStdString();
 
-    std::vector<Mount> mounts = parseMountInfo(mountInfo_());
-    QSet<QByteArray> mountPoints;
-    std::vector<QByteArray> driveMounts{"/"};
-    for (const Mount& mount : mounts) {
-        mountPoints.insert(mount.mountPoint);
-        if (mount.mountPoint != "/" && isDriveMount(mount) && mappable(mount.mountPoint))
-            driveMounts.push_back(mount.mountPoint);
-    }
-    mountPoints.insert("/");
-
+    const QByteArray mountInfo = mountInfo_();
+    const std::vector<MountEntry> mounts =
+        parseMountLines(std::string_view(mountInfo.constData(), std::size_t(mountInfo.size())));
     bool changed = false;
-    auto record = [&](int i, const QByteArray& root, bool asDrive) {
-        if (asDrive && roots[i].isEmpty()) {
-            roots[i] = root;
-            changed |= map.setValue(kDrivesSection, letterKey(i), QString::fromUtf8(root));
-        }
-        if (mountRoots[i] != root) {
-            mountRoots[i] = root;
-            changed |= map.setValue(kMountsSection, letterKey(i), QString::fromUtf8(root));
-        }
-    };
-    for (const QByteArray& root : driveMounts) {
-        auto mapped = std::find(roots.begin(), roots.end(), root);
-        if (mapped != roots.end()) {
-            // A mapped root seen mounted is a mount from now on, even if the user mapped it.
-            record(int(mapped - roots.begin()), root, false);
-            continue;
-        }
-        int free = root == "/" && roots[2].isEmpty() ? 2 : -1;
-        for (int i = 3; free < 0 && i < 26; ++i)
-            if (roots[i].isEmpty())
-                free = i;
-        if (free >= 0)
-            record(free, root, true);
-    }
+    for (const DriveMapChange& change : updateDriveMap(letters, mounts))
+        changed |= map.setValue(change.mountsSection ? kMountsSection : kDrivesSection,
+                                letterKey(change.letter), QString::fromStdString(change.root));
     // A map that cannot be written still serves this run.
     if (changed)
         map.save();
 
+    const std::array<bool, 26> present = presentDriveLetters(
+        letters, mounts,
+        [](const std::string& root) { return QFileInfo(QString::fromStdString(root)).isDir(); });
     for (int i = 0; i < 26; ++i) {
-        Drive& drive = drives_[i];
-        drive.root = roots[i];
-        if (drive.root.isEmpty())
-            drive.present = false;
-        else if (mountPoints.contains(drive.root))
-            drive.present = true;
-        else
-            drive.present =
-                mountRoots[i] != drive.root && QFileInfo(QString::fromUtf8(drive.root)).isDir();
+        drives_[i].root = QByteArray::fromStdString(letters.roots[i]);
+        drives_[i].present = present[i];
     }
     loaded_ = true;
 }
 
 QByteArray LinuxDrives::logicalDriveStrings() {
     refresh();
-    QByteArray out;
-    for (int i = 0; i < 26; ++i) {
-        if (!drives_[i].present)
-            continue;
-        out += char('a' + i);
-        out += ":\\";
-        out += '\0';
-    }
-    return out;
+    std::array<bool, 26> present{};
+    for (int i = 0; i < 26; ++i) present[i] = drives_[i].present;
+    return QByteArray::fromStdString(driveStringOf(present));
 }
 
 QStringList LinuxDrives::driveListEntries() {
@@ -142,26 +94,10 @@ std::optional<QByteArray> LinuxDrives::toNative(const QByteArray& drivePath) {
     return nativeBelowRoot(drives_[i].root, drivePath);
 }
 
-int driveLetterIndex(char letter) {
-    char lower = char(letter | 0x20);
-    return lower >= 'a' && lower <= 'z' ? lower - 'a' : -1;
-}
-
 QByteArray nativeBelowRoot(const QByteArray& root, const QByteArray& drivePath) {
-    qsizetype rest = 2;
-    while (rest < drivePath.size() && (drivePath[rest] == '\\' || drivePath[rest] == '/')) ++rest;
-    if (rest == drivePath.size())
-        return root;
-    // One allocation: this runs for every line of a long listing.
-    QByteArray native(root.size() + 1 + drivePath.size() - rest, Qt::Uninitialized);
-    char* out = native.data();
-    out = std::copy(root.begin(), root.end(), out);
-    if (!root.endsWith('/'))
-        *out++ = '/';
-    for (qsizetype j = rest; j < drivePath.size(); ++j)
-        *out++ = drivePath[j] == '\\' ? '/' : drivePath[j];
-    native.truncate(out - native.data());
-    return native;
+    return QByteArray::fromStdString(
+        nativeBelowRoot(std::string_view(root.constData(), std::size_t(root.size())),
+                        std::string_view(drivePath.constData(), std::size_t(drivePath.size()))));
 }
 
 }  // namespace zelkor

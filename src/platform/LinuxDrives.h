@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+#include "platform/DriveMapUpdate.h"
 #include "platform/DriveService.h"
 
 namespace zelkor {
@@ -41,10 +42,7 @@ private:
     bool loaded_ = false;
 };
 
-// A drive letter's place from 0 (a or A) to 25; -1 for any other character.
-int driveLetterIndex(char letter);
-
-// A drive-letter path below the native root of its drive: c:\usr\share below "/" is /usr/share.
+// nativeBelowRoot() of DriveMapUpdate.h in Qt's bytes.
 QByteArray nativeBelowRoot(const QByteArray& root, const QByteArray& drivePath);
 
 }  // namespace zelkor

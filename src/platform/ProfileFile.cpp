@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/AtomicFileWriter.h"
+#include "platform/FileNames.h"
+#include "platform/ProfileLines.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReadOnlyFile.h"
 
@@ -12,23 +14,22 @@ namespace zelkor {
 namespace {
 
 // Views into a line, so that looking for a key builds no string for every line passed.
-QByteArrayView trimmed(QByteArrayView text) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r')) --end;
-    return QByteArrayView(begin, end - begin);
+std::string_view viewOf(QByteArrayView text) {
+    return std::string_view(text.data(), std::size_t(text.size()));
 }
 
-// The section name of a "[name]" line.
+QByteArrayView viewOf(std::string_view text) {
+    return QByteArrayView(text.data(), qsizetype(text.size()));
+}
+
+QByteArrayView trimmed(QByteArrayView text) {
+    return viewOf(trimmedProfileText(viewOf(text)));
+}
+
 std::optional<QByteArrayView> sectionName(QByteArrayView line) {
-    const QByteArrayView text = trimmed(line);
-    if (!text.startsWith('['))
-        return std::nullopt;
-    const qsizetype close = text.indexOf(']');
-    if (close < 0)
-        return std::nullopt;
-    return trimmed(text.sliced(1, close - 1));
+    if (const auto name = profileSectionName(viewOf(line)))
+        return viewOf(*name);
+    return std::nullopt;
 }
 
 struct KeyValue {
@@ -37,16 +38,9 @@ struct KeyValue {
 };
 
 std::optional<KeyValue> keyValue(QByteArrayView line) {
-    const QByteArrayView text = trimmed(line);
-    if (text.isEmpty() || text.startsWith(';') || text.startsWith('['))
-        return std::nullopt;
-    const qsizetype equals = text.indexOf('=');
-    if (equals <= 0)
-        return std::nullopt;
-    const QByteArrayView key = trimmed(text.first(equals));
-    if (key.isEmpty())
-        return std::nullopt;
-    return KeyValue{key, trimmed(text.sliced(equals + 1))};
+    if (const auto entry = profileEntry(viewOf(line)))
+        return KeyValue{viewOf(entry->key), viewOf(entry->value)};
+    return std::nullopt;
 }
 
 bool sameName(QByteArrayView stored, const QString& name) {
@@ -62,10 +56,10 @@ ProfileFile::ProfileFile(const QString& fileName) : path_(inProgramFolder(fileNa
     ReadOnlyFile file;
     QByteArray bytes;
     std::size_t got = 0;
-    readFailure_ = file.open(path_);
+    readFailure_ = reasonText(file.open(nativeName(path_)));
     if (!readFailure_) {
         bytes.resize(qsizetype(file.size()));
-        readFailure_ = file.readAt(0, bytes.data(), std::size_t(bytes.size()), got);
+        readFailure_ = reasonText(file.readAt(0, bytes.data(), std::size_t(bytes.size()), got));
     }
     if (readFailure_)
         return;

@@ -1,8 +1,9 @@
 #include "platform/ProgramFolder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+
+#include "platform/ProgramPlaces.h"
 
 namespace zelkor {
 
@@ -37,10 +38,9 @@ QString stateFolder() {
 
 QString cacheFileOf(const QString& dataFile, QStringView suffix) {
     const QFileInfo file(dataFile);
-    const QByteArray digest = QCryptographicHash::hash(
-        QFile::encodeName(QDir::cleanPath(file.absoluteFilePath())), QCryptographicHash::Sha256);
-    return cacheFolder() + u'/' + file.fileName() + u'-' +
-           QString::fromLatin1(digest.left(8).toHex()) + suffix.toString();
+    const std::string tag =
+        cacheNameTag(QFile::encodeName(QDir::cleanPath(file.absoluteFilePath())).toStdString());
+    return cacheFolder() + u'/' + file.fileName() + QString::fromLatin1(tag) + suffix.toString();
 }
 
 QString inProgramFolder(const QString& fileName) {

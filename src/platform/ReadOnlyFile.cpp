@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 
@@ -12,8 +11,8 @@ namespace zelkor {
 
 namespace {
 
-QString reason(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+std::string reason(int error) {
+    return std::strerror(error);
 }
 
 }  // namespace
@@ -23,9 +22,9 @@ ReadOnlyFile::~ReadOnlyFile() {
         ::close(fd_);
 }
 
-std::optional<QString> ReadOnlyFile::open(const QString& fileName) {
+std::optional<std::string> ReadOnlyFile::open(const std::string& fileName) {
     // Without blocking: opening a FIFO waits for a writer that may never come.
-    fd_ = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd_ = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0)
         return reason(errno);
     struct stat info {};
@@ -34,14 +33,14 @@ std::optional<QString> ReadOnlyFile::open(const QString& fileName) {
     if (S_ISDIR(info.st_mode))
         return reason(EISDIR);
     if (!S_ISREG(info.st_mode))
-        return QStringLiteral("not a regular file");
+        return "not a regular file";
     size_ = static_cast<std::uint64_t>(info.st_size);
     modifiedNs_ = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return std::nullopt;
 }
 
-std::optional<QString> ReadOnlyFile::readAt(std::uint64_t offset, char* into, std::size_t length,
-                                            std::size_t& got) const {
+std::optional<std::string> ReadOnlyFile::readAt(std::uint64_t offset, char* into,
+                                                std::size_t length, std::size_t& got) const {
     got = 0;
     while (got < length) {
         const ssize_t n = ::pread(fd_, into + got, length - got, static_cast<off_t>(offset + got));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/LargeBuffer.h"
 
@@ -18,15 +18,15 @@ public:
     ~ReadOnlyFile();
 
     // Opens a regular file, never waiting (a FIFO or a device is refused); gives the reason
-    // when that fails.
-    std::optional<QString> open(const QString& fileName);
+    // when that fails. Names and reasons are the system's bytes (see platform/FileNames.h).
+    std::optional<std::string> open(const std::string& fileName);
     std::uint64_t size() const { return size_; }
     // The last modification, in nanoseconds since the epoch.
     std::int64_t modifiedNs() const { return modifiedNs_; }
     // Reads up to `length` bytes at `offset` into `into`; `got` receives how many (fewer
     // only at the end of the file).
-    std::optional<QString> readAt(std::uint64_t offset, char* into, std::size_t length,
-                                  std::size_t& got) const;
+    std::optional<std::string> readAt(std::uint64_t offset, char* into, std::size_t length,
+                                      std::size_t& got) const;
 
     // The whole file mapped for reading, with `padding` zero bytes after it (see LargeBuffer).
     // A process that maps a file must end through endOnShrunkMapping() when it shrinks.

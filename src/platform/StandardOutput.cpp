@@ -10,7 +10,7 @@ void reportWriteError(const char* program, int error) {
     std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(error));
 }
 
-bool printAll(const char* program, QByteArrayView text) {
+bool printAll(const char* program, std::string_view text) {
     errno = 0;
     const bool written =
         std::fwrite(text.data(), 1, std::size_t(text.size()), stdout) == std::size_t(text.size()) &&

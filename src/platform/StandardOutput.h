@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArrayView>
+#include <string_view>
 
 namespace zelkor {
 
@@ -11,6 +11,6 @@ void reportWriteError(const char* program, int error);
 
 // Writes the text to standard output and flushes it; false, with the reason reported, when
 // that failed.
-bool printAll(const char* program, QByteArrayView text);
+bool printAll(const char* program, std::string_view text);
 
 }  // namespace zelkor

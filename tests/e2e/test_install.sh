@@ -13,13 +13,15 @@ DESTDIR="$root" cmake --install "$ZELKOR_BUILD_DIR" --prefix /usr >"$work/instal
 
 app_id=io.github.zelkor.Zelkor
 icons=$root/usr/share/icons/hicolor
-for file in usr/bin/zelkor usr/bin/zelkor-find usr/share/applications/$app_id.desktop \
+for file in usr/bin/zelkor usr/bin/zelkor-find usr/libexec/zelkor/zelkor-find-full \
+    usr/share/applications/$app_id.desktop \
     etc/xdg/autostart/$app_id.desktop usr/share/icons/hicolor/scalable/apps/$app_id.svg \
     usr/share/man/man1/zelkor-find.1.gz usr/lib/systemd/user/zelkor-update.service \
     usr/lib/systemd/user/zelkor-update.timer; do
     [ -f "$root/$file" ] || fail "the install lacks /$file"
 done
-[ -x "$root/usr/bin/zelkor" ] && [ -x "$root/usr/bin/zelkor-find" ] ||
+[ -x "$root/usr/bin/zelkor" ] && [ -x "$root/usr/bin/zelkor-find" ] &&
+    [ -x "$root/usr/libexec/zelkor/zelkor-find-full" ] ||
     fail "a program is not executable"
 grep -qx 'Exec=zelkor /S' "$root/etc/xdg/autostart/$app_id.desktop" ||
     fail "the autostart entry does not start zelkor /S"
@@ -41,4 +43,7 @@ is_bar "$bar" || fail "the installed program shows '$(xdotool getwindowname "$ba
 "$root/usr/bin/zelkor-find" --native notes >"$work/found" ||
     fail "the installed zelkor-find found nothing"
 [ "$(cat "$work/found")" = "$work/tree/notes" ] || fail "zelkor-find found '$(cat "$work/found")'"
+# What it does not serve itself it hands over to the full program at its installed place.
+[ "$("$root/usr/bin/zelkor-find" --version)" = "$("$ZELKOR_BUILD_DIR/src/zelkor-find-full" --version)" ] ||
+    fail "the installed zelkor-find does not hand --version over"
 echo "PASS"

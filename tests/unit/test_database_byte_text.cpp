@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "database/ByteText.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -44,3 +45,21 @@ TEST(ByteText, TextFromTheKeyboardGivesItsUtf8) {
 }
 
 }  // namespace
+
+TEST(ByteText, AnArgumentComesBackAsItsBytesWithoutByteOrderMarks) {
+    const QByteArray cases[] = {
+        "plain",
+        "caf\xe9",
+        "\xef\xbb\xbf"
+        "a",
+        "a\xef\xbb\xbf"
+        "b\xef\xbb",
+        "\xef\xbb\xbf\xef\xbb\xbf",
+        "\xc3\xbc\xed\xa0\x80\xf0\x9f\x93\x81",
+    };
+    for (const QByteArray& bytes : cases) {
+        EXPECT_EQ(bytesOfText(textOfBytes(bytes)),
+                  zelkor::withoutByteOrderMarks(bytes.toStdString()))
+            << bytes.toHex().toStdString();
+    }
+}

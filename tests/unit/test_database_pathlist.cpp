@@ -117,14 +117,22 @@ TEST(PathParts, LastPathPart) {
 }
 
 TEST(PathParts, SplitTermsAtBarsTrimmingSpacesOnly) {
-    const std::pair<QString, QStringList> cases[] = {
-        {"win", {"win"}}, {" win | sys ", {"win", "sys"}}, {"win|", {"win", ""}}, {"|", {"", ""}},
-        {"  ", {""}},     {"a||\tb ", {"a", "", "\tb"}},
+    using Terms = std::vector<std::string_view>;
+    const std::pair<std::string_view, Terms> cases[] = {
+        {"win", {"win"}},
+        {" win | sys ", {"win", "sys"}},
+        {"win|", {"win", ""}},
+        {"|", {"", ""}},
+        {"  ", {""}},
+        {"a||\tb ", {"a", "", "\tb"}},
+        {"\xe9 | \xc3\xa9", {"\xe9", "\xc3\xa9"}},
     };
     for (const auto& [s, terms] : cases) {
-        QStringList list{"before"};
+        Terms list{"before"};
         SplitTerms(s, list);
-        EXPECT_EQ(list, QStringList{"before"} + terms) << s.toStdString();
+        Terms expected{"before"};
+        expected.insert(expected.end(), terms.begin(), terms.end());
+        EXPECT_EQ(list, expected) << s;
     }
 }
 
