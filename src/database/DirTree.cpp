@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 #include "database/DirTreeNode.h"
 #include "database/SkipList.h"
 #include "database/WalkCache.h"
+#include "platform/DescriptorPassage.h"
 #include "platform/DirectoryReader.h"
 
 namespace zelkor {
@@ -77,12 +79,16 @@ private:
     std::size_t left_ = 0;
 };
 
-// An open directory whose listing is still to be done, and the file system it belongs to.
+constexpr std::size_t kNoRoot = ~std::size_t(0);
+
+// A directory whose listing is still to be done, and the file system it belongs to: a root,
+// opened by the worker that takes it, or a directory already open.
 struct Task {
     int fd;
     std::uint64_t device;
     std::uint64_t mount;
     Node* node;
+    std::size_t root = kNoRoot;
 };
 
 // Who has a name among the subdirectories a directory had at the last walk.
@@ -118,19 +124,29 @@ private:
 
 // The tasks waiting for a worker. A worker hands over part of its subtree only while another
 // worker waits with nothing to do, so the pool stays small and the common path takes no lock.
+// Each worker has a descriptor table of its own where the passage carries descriptors; a task's
+// descriptor then travels through it, in the order of the tasks.
 class Pool {
 public:
     explicit Pool(unsigned workers) : workers_(workers) {}
+
+    DescriptorPassage& passage() { return passage_; }
 
     bool hungry() const {
         return idle_.load(std::memory_order_relaxed) > queued_.load(std::memory_order_relaxed);
     }
 
-    void give(const Task& task) {
+    // False, the task's descriptor still open, when it cannot be handed over now.
+    bool give(const Task& task) {
         std::lock_guard lock(mutex_);
+        if (task.fd >= 0 && !passage_.send(task.fd))
+            return false;
         tasks_.push_back(task);
+        if (task.fd >= 0 && passage_.carries())
+            tasks_.back().fd = kPassed;
         queued_.store(tasks_.size(), std::memory_order_relaxed);
         wake_.notify_one();
+        return true;
     }
 
     // False once every worker is idle and nothing is left: the walk is over.
@@ -139,8 +155,10 @@ public:
         idle_.fetch_add(1, std::memory_order_relaxed);
         for (;;) {
             if (!tasks_.empty()) {
-                task = tasks_.back();
-                tasks_.pop_back();
+                task = tasks_.front();
+                tasks_.pop_front();
+                if (task.fd == kPassed)
+                    task.fd = passage_.receive();
                 queued_.store(tasks_.size(), std::memory_order_relaxed);
                 idle_.fetch_sub(1, std::memory_order_relaxed);
                 return true;
@@ -157,7 +175,9 @@ public:
     // Ends the walk early: every worker stops once its current subtree is done.
     void stop() {
         std::lock_guard lock(mutex_);
-        for (const Task& task : tasks_) DirectoryReader::close(task.fd);
+        for (const Task& task : tasks_)
+            if (task.fd != kPassed)
+                DirectoryReader::close(task.fd);
         tasks_.clear();
         queued_.store(0, std::memory_order_relaxed);
         done_ = true;
@@ -172,9 +192,12 @@ public:
     }
 
 private:
+    static constexpr int kPassed = -2;  // the descriptor is in the passage
+
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<Task> tasks_;
+    DescriptorPassage passage_;  // what is left in it is closed with it
+    std::deque<Task> tasks_;
     unsigned workers_;
     bool done_ = false;
     std::atomic<unsigned> idle_{0};
@@ -187,20 +210,22 @@ private:
 // listed whole before any of its subdirectories is opened.
 class DirTree::Worker {
 public:
-    Worker(Pool& pool, std::atomic<std::uint64_t>& logged, std::atomic<std::uint64_t>& read,
-           std::size_t openBudget, const SkipList* skip, const WalkCache* cache,
-           std::int64_t startNs)
-        : pool_(pool),
-          logged_(logged),
-          read_(read),
+    Worker(DirTree& tree, Pool& pool, std::size_t openBudget, std::int64_t startNs)
+        : tree_(tree),
+          pool_(pool),
+          logged_(tree.dirsLogged_),
+          read_(tree.dirsRead_),
           openBudget_(std::max<std::size_t>(openBudget, 2)),
-          skip_(skip && !skip->empty() ? skip : nullptr),
-          cache_(cache),
+          skip_(tree.skip_ && !tree.skip_->empty() ? tree.skip_ : nullptr),
+          cache_(tree.cache_),
           startNs_(startNs) {}
 
     // Walks until the pool is empty; a failure (out of memory) stops the whole walk and is
-    // kept for the caller.
-    void run() {
+    // kept for the caller. A worker on a thread of its own opens and closes in a descriptor
+    // table of its own.
+    void run(bool ownThread) {
+        if (ownThread)
+            pool_.passage().ownTable();
         try {
             DirectoryReader reader;
             reader_ = &reader;
@@ -241,7 +266,11 @@ private:
         std::uint32_t length;
     };
 
-    void walkTask(const Task& task) {
+    void walkTask(Task task) {
+        if (task.root != kNoRoot && !openRoot(task))
+            return;
+        if (task.fd < 0)
+            return;
         device_ = task.device;
         mount_ = task.mount;
         list(task.fd, task.node);
@@ -305,6 +334,23 @@ private:
                 Frame{fd, child, child->children, child->children + child->childCount});
         }
         dropWayBack();
+    }
+
+    bool openRoot(Task& task) {
+        const std::size_t i = task.root;
+        const QByteArray& native = tree_.roots_[i].native;
+        const DirectoryReader::Opened root = DirectoryReader::openRoot(native.constData());
+        tree_.rootOpened_[i] = root.fd >= 0;
+        if (root.fd < 0)
+            return false;
+        tree_.rootDevices_[i] = root.device;
+        if (cache_)
+            task.node->cached =
+                cache_->root(std::string_view(native.constData(), native.size()), root.device);
+        task.fd = root.fd;
+        task.device = root.device;
+        task.mount = DirectoryReader::mountOf(root.fd);
+        return true;
     }
 
     // Done with the top directory.
@@ -489,8 +535,11 @@ private:
                     return;
                 Node* child = --frame.end;
                 int fd = openChild(index, child->name);
-                if (fd >= 0)
-                    pool_.give(Task{fd, device_, mount_, child});
+                if (fd >= 0 && !pool_.give(Task{fd, device_, mount_, child})) {
+                    DirectoryReader::close(fd);
+                    ++frame.end;  // walked here after all
+                    return;
+                }
             }
         }
     }
@@ -503,6 +552,7 @@ private:
         --open_;
     }
 
+    DirTree& tree_;
     Pool& pool_;
     std::atomic<std::uint64_t>& logged_;
     std::atomic<std::uint64_t>& read_;
@@ -553,33 +603,21 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
                                      std::chrono::system_clock::now().time_since_epoch())
                                      .count();
     Pool pool(workers);
-    for (std::size_t i = 0; i < roots_.size(); ++i) {
-        if (roots_[i].native.isEmpty())
-            continue;
-        DirectoryReader::Opened root = DirectoryReader::openRoot(roots_[i].native.constData());
-        rootOpened_[i] = root.fd >= 0;
-        if (root.fd < 0)
-            continue;
-        rootDevices_[i] = root.device;
-        if (cache_)
-            rootNodes_[i].cached = cache_->root(
-                std::string_view(roots_[i].native.constData(), roots_[i].native.size()),
-                root.device);
-        pool.give(Task{root.fd, root.device, DirectoryReader::mountOf(root.fd), &rootNodes_[i]});
-    }
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        if (!roots_[i].native.isEmpty())
+            pool.give(Task{-1, 0, 0, &rootNodes_[i], i});
     workers_.clear();
     for (unsigned i = 0; i < workers; ++i)
-        workers_.push_back(std::make_unique<Worker>(pool, dirsLogged_, dirsRead_, openPerWorker,
-                                                    skip_, cache_, startNs));
+        workers_.push_back(std::make_unique<Worker>(*this, pool, openPerWorker, startNs));
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
     try {
         for (unsigned i = 1; i < workers; ++i)
-            threads.emplace_back([worker = workers_[i].get()] { worker->run(); });
+            threads.emplace_back([worker = workers_[i].get()] { worker->run(true); });
     } catch (const std::system_error&) {
         pool.limitWorkers(static_cast<unsigned>(threads.size()) + 1);
     }
-    workers_[0]->run();
+    workers_[0]->run(false);
     for (std::thread& thread : threads) thread.join();
     for (const auto& worker : workers_) {
         if (worker->failure())

@@ -87,7 +87,7 @@ private:
     const SkipList* skip_;
     const WalkCache* cache_;
     std::unique_ptr<Node[]> rootNodes_;
-    std::vector<bool> rootOpened_;
+    std::vector<char> rootOpened_;  // each set by the worker that opens the root
     std::vector<std::uint64_t> rootDevices_;
     std::vector<std::unique_ptr<Worker>> workers_;  // they own the nodes they found
     std::atomic<std::uint64_t> dirsLogged_{0};
