@@ -58,7 +58,8 @@ struct TreeSide {
     static std::uint32_t childCount(const Item& n) { return n.childCount; }
     static std::string_view name(const Item& n) { return {n.name, n.nameLength}; }
     static WalkCacheRecord record(const Item& n) {
-        return {n.inode, n.changedNs, 0, n.childCount, 0, 0, std::uint16_t(n.listed)};
+        const DirTree::Node::Stamp stamp = n.stamped ? n.stamp : DirTree::Node::Stamp{0, 0};
+        return {stamp.inode, stamp.changedNs, 0, n.childCount, 0, 0, std::uint16_t(n.listed)};
     }
 };
 
