@@ -55,31 +55,30 @@ std::optional<QString> CacheFileWriter::open() {
         return failure;
     const Header unknown{};
     file_.write(reinterpret_cast<const char*>(&unknown), sizeof unknown);
-    block_.reserve(Checksum::kBlock);
+    chunk_.reserve(kChunk);
     return std::nullopt;
 }
 
 void CacheFileWriter::add(std::span<const char> bytes) {
     while (!bytes.empty()) {
-        const std::size_t take = std::min(Checksum::kBlock - block_.size(), bytes.size());
-        block_.insert(block_.end(), bytes.data(), bytes.data() + take);
+        const std::size_t take = std::min(kChunk - chunk_.size(), bytes.size());
+        chunk_.insert(chunk_.end(), bytes.data(), bytes.data() + take);
         bytes = bytes.subspan(take);
-        if (block_.size() == Checksum::kBlock)
-            writeBlock();
+        if (chunk_.size() == kChunk)
+            flush();
     }
 }
 
-void CacheFileWriter::writeBlock() {
-    sums_.push_back(Checksum::ofBlock(block_.data(), block_.size()));
-    file_.write(block_.data(), block_.size());
-    size_ += block_.size();
-    block_.clear();
+void CacheFileWriter::flush() {
+    checksum_.add(chunk_.data(), chunk_.size());
+    file_.write(chunk_.data(), chunk_.size());
+    size_ += chunk_.size();
+    chunk_.clear();
 }
 
 std::optional<QString> CacheFileWriter::commit(const CacheKind& kind, const DataFileStamp& stamp) {
-    if (!block_.empty())
-        writeBlock();
-    const Header header = headerOf(kind, stamp, size_, Checksum::combine(sums_));
+    flush();
+    const Header header = headerOf(kind, stamp, size_, checksum_.total());
     file_.writeAt(0, reinterpret_cast<const char*>(&header), sizeof header);
     return file_.commit();
 }

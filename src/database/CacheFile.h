@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "database/Checksum.h"
 #include "database/DataFile.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/ReadOnlyFile.h"
@@ -59,11 +60,13 @@ public:
     std::optional<QString> commit(const CacheKind& kind, const DataFileStamp& stamp);
 
 private:
-    void writeBlock();
+    static constexpr std::size_t kChunk = 64 * 1024;
+
+    void flush();
 
     AtomicFileWriter file_;
-    std::vector<char> block_;  // the body's bytes since the last whole checksum block
-    std::vector<std::uint64_t> sums_;
+    std::vector<char> chunk_;  // the body's bytes not yet written
+    Checksum::Stream checksum_;
     std::uint64_t size_ = 0;
 };
 
