@@ -296,7 +296,7 @@ private:
                 continue;
             }
             Node* child = frame.next++;
-            if (child->cached && unchanged(top, child)) {
+            if (!child->stamped && child->cached && unchanged(top, child)) {
                 if (child->childCount == 0)
                     continue;
                 // Its subdirectories are told by shorter paths from it, where that pays for
@@ -304,7 +304,7 @@ private:
                 const int fd =
                     child->childCount * relativeDepth_ >= kAnchorWorth
                         ? DirectoryReader::openBeneath(stack_[anchor_].fd, relative_.c_str(),
-                                                       device_, child->inode)
+                                                       device_, child->stamp.inode)
                         : -1;
                 if (fd >= 0) {
                     dropWayBack();
@@ -312,7 +312,8 @@ private:
                     ++open_;
                 }
                 stack_.push_back(Frame{fd, child, child->children,
-                                       child->children + child->childCount, child->inode, fd < 0});
+                                       child->children + child->childCount, child->stamp.inode,
+                                       fd < 0});
                 continue;
             }
             if (stack_[top].fd < 0)
@@ -409,13 +410,11 @@ private:
     // Lists the directory, or takes its subdirectories from the cache where its stamp says they
     // are the same.
     void list(int fd, Node* node) {
+        const WalkCacheRecord* was = node->stamped ? nullptr : node->cached;
         DirectoryReader::Stamp stamp;
         const bool stamped = DirectoryReader::stampOf(fd, stamp);
-        if (stamped) {
-            node->inode = stamp.inode;
-            node->changedNs = stamp.changedNs;
-        }
-        const WalkCacheRecord* was = node->cached;
+        if (stamped)
+            node->setStamp(stamp.inode, stamp.changedNs);
         if (stamped && was && was->listed && was->inode == stamp.inode &&
             was->changedNs == stamp.changedNs) {
             takeFromCache(node, *was);
@@ -429,9 +428,11 @@ private:
         if (pending_.empty())
             return;
         Node* children = allocateNodes(pending_.size());
-        for (std::size_t i = 0; i < pending_.size(); ++i)
-            new (&children[i]) Node{
-                pending_[i].name, nullptr, nullptr, 0, 0, 0, std::uint16_t(pending_[i].length)};
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            Node* child = new (&children[i]) Node;
+            child->name = pending_[i].name;
+            child->nameLength = std::uint16_t(pending_[i].length);
+        }
         if (was) {
             const CachedNames names(*cache_, *was);
             for (std::size_t i = 0; i < pending_.size(); ++i)
@@ -453,9 +454,12 @@ private:
             return;
         Node* children = allocateNodes(was.childCount);
         const WalkCacheRecord* first = cache_->children(was);
-        for (std::uint32_t i = 0; i < was.childCount; ++i)
-            new (&children[i])
-                Node{cache_->name(first[i]), nullptr, &first[i], 0, 0, 0, first[i].nameLength};
+        for (std::uint32_t i = 0; i < was.childCount; ++i) {
+            Node* child = new (&children[i]) Node;
+            child->name = cache_->name(first[i]);
+            child->nameLength = first[i].nameLength;
+            child->cached = &first[i];
+        }
         node->children = children;
         node->childCount = was.childCount;
         logged_.fetch_add(was.childCount, std::memory_order_relaxed);
@@ -487,8 +491,7 @@ private:
             (stamp.mount && mount_ && stamp.mount != mount_) || stamp.inode != was->inode ||
             stamp.changedNs != was->changedNs)
             return false;
-        child->inode = stamp.inode;
-        child->changedNs = stamp.changedNs;
+        child->setStamp(stamp.inode, stamp.changedNs);
         takeFromCache(child, *was);
         return true;
     }

@@ -53,22 +53,18 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
         outcome.dirsLogged = tree.dirsLogged();
         outcome.dirsRead = tree.dirsRead();
         outcome.kept = plan.keptDrives(tree);
-        // The new cache is made while the paths are written; one that cannot be made or written
-        // only costs the next rebuild a full walk.
-        std::optional<WalkCacheBody> body;
-        std::jthread making([&] {
-            try {
-                body.emplace(tree, cache ? &*cache : nullptr);
-            } catch (const std::bad_alloc&) {
-            }
-        });
+        // The new cache is written while the paths are; one that cannot be written only costs
+        // the next rebuild a full walk.
+        WalkCacheWriter newCache(request.dataFile);
+        std::jthread making(
+            [&] { newCache.writeBody(tree, cache ? &*cache : nullptr, skipFingerprint); });
         plan.forEachPath(tree, [&](std::string_view path) { writer.add(path); });
         making.join();
         if (old.failure())
             return cannotRead(*old.failure());
         failure = writer.commit();
-        if (!failure && body && writer.stamp() != DataFileStamp{})
-            body->write(request.dataFile, writer.stamp(), skipFingerprint);
+        if (!failure && writer.stamp() != DataFileStamp{})
+            newCache.commit(writer.stamp());
     }
     if (failure)
         outcome.failure = QStringLiteral("cannot write %1: %2").arg(request.dataFile, *failure);

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <string>
-#include <vector>
 
 #include "database/Checksum.h"
 #include "database/PathList.h"
@@ -34,11 +33,12 @@ void OldPathsInFile::forEach(const Sink& sink) const {
     passed_ = true;
 }
 
-// Whole checksum blocks are read; the lines are parsed a few blocks at a time, each run cut
+// The file is read a piece at a time; the lines are parsed a few pieces at a time, each run cut
 // after its last line end, where no field runs on.
 std::optional<QString> OldPathsInFile::pass(const Sink& sink, std::uint64_t& checksum) const {
-    constexpr std::size_t kRun = 4 * Checksum::kBlock;
-    std::vector<std::uint64_t> sums;
+    constexpr std::size_t kPiece = 64 * 1024;
+    constexpr std::size_t kRun = 4 * kPiece;
+    Checksum::Stream sum;
     std::string run;
     auto parse = [&](std::size_t upTo) {
         PathList lines;
@@ -49,18 +49,18 @@ std::optional<QString> OldPathsInFile::pass(const Sink& sink, std::uint64_t& che
         run.erase(0, upTo);
         run.insert(run.begin(), '\n');
     };
-    std::string block(Checksum::kBlock, '\0');
+    std::string piece(kPiece, '\0');
     const std::uint64_t size = file_->size();
     try {
         for (std::uint64_t at = 0; at < size;) {
-            const std::size_t want = std::min<std::uint64_t>(Checksum::kBlock, size - at);
+            const std::size_t want = std::min<std::uint64_t>(kPiece, size - at);
             std::size_t got = 0;
-            if (auto failure = file_->readAt(at, block.data(), want, got))
+            if (auto failure = file_->readAt(at, piece.data(), want, got))
                 return failure;
             if (got != want)
                 return QStringLiteral("the data file changed while the rebuild read it");
-            sums.push_back(Checksum::ofBlock(block.data(), got));
-            run.append(block.data(), got);
+            sum.add(piece.data(), got);
+            run.append(piece.data(), got);
             at += got;
             if (run.size() >= kRun) {
                 const std::size_t end = run.find_last_of("\r\n");
@@ -74,7 +74,7 @@ std::optional<QString> OldPathsInFile::pass(const Sink& sink, std::uint64_t& che
     } catch (const std::bad_alloc&) {
         return QStringLiteral("not enough memory to read the data file");
     }
-    checksum = Checksum::combine(sums);
+    checksum = sum.total();
     return std::nullopt;
 }
 

@@ -58,7 +58,8 @@ struct TreeSide {
     static std::uint32_t childCount(const Item& n) { return n.childCount; }
     static std::string_view name(const Item& n) { return {n.name, n.nameLength}; }
     static WalkCacheRecord record(const Item& n) {
-        return {n.inode, n.changedNs, 0, n.childCount, 0, 0, std::uint16_t(n.listed)};
+        const DirTree::Node::Stamp stamp = n.stamped ? n.stamp : DirTree::Node::Stamp{0, 0};
+        return {stamp.inode, stamp.changedNs, 0, n.childCount, 0, 0, std::uint16_t(n.listed)};
     }
 };
 
@@ -73,82 +74,100 @@ struct CacheSide {
     }
 };
 
-// Each root's directories go breadth first, so that the subdirectories of each lie side by
-// side; the names go to their pool as they come.
-class BodyWriter {
-public:
-    template <class Side>
-    void addRoot(std::string_view native, std::uint64_t device, const typename Side::Item& top,
-                 const Side& side) {
-        // Counted first, so that each part is allocated once, at its size.
-        std::size_t records = 0, nameBytes = native.size() + 1;
-        visit(top, side, [&](const auto& item) {
-            ++records;
-            nameBytes += side.name(item).size() + 1;
-        });
-        records_.reserve(records_.size() + records * sizeof(WalkCacheRecord));
-        names_.reserve(names_.size() + nameBytes);
-        roots_.push_back({device, std::uint32_t(count_), std::uint32_t(names_.size()),
-                          std::uint32_t(native.size()), 0});
-        append(names_, native);
-        std::uint64_t nextFree = count_ + 1;
-        visit(top, side, [&](const auto& item) {
-            WalkCacheRecord record = side.record(item);
-            record.firstChild = record.childCount ? std::uint32_t(nextFree) : 0;
-            nextFree += record.childCount;
-            const std::string_view name = side.name(item);
-            record.nameOffset = std::uint32_t(names_.size());
-            record.nameLength = std::uint16_t(name.size());
-            append(names_, name);
-            const auto* bytes = reinterpret_cast<const char*>(&record);
-            records_.insert(records_.end(), bytes, bytes + sizeof record);
-            ++count_;
-        });
+// Calls add(native, device, top, side) for each root of a new cache: those the tree walked, then
+// those of the old cache it did not reach, which keep what the last walk found.
+template <class Add>
+void forEachRoot(const DirTree& tree, const WalkCache* old, Add&& add) {
+    std::vector<std::string_view> walked;
+    for (std::size_t i = 0; i < tree.rootCount(); ++i) {
+        if (!tree.rootOpened(i))
+            continue;
+        const QByteArray& native = tree.root(i).native;
+        walked.emplace_back(native.constData(), native.size());
+        add(walked.back(), tree.rootDevice(i), tree.rootNode(i), TreeSide{});
     }
+    if (!old)
+        return;
+    for (const WalkCache::Root& root : old->roots())
+        if (std::find(walked.begin(), walked.end(), root.native) == walked.end())
+            add(root.native, root.device, *root.record, CacheSide{*old});
+}
 
-    std::uint64_t records() const { return count_; }
-    std::uint64_t namesSize() const { return names_.size(); }
-
-    std::optional<QString> write(const QString& fileName, const DataFileStamp& stamp,
-                                 std::string_view skip) const {
-        const Head head{count_, roots_.size(), names_.size(), skip.size()};
-        return writeCacheFile(
-            fileName, kWalk, stamp,
-            {std::span(reinterpret_cast<const char*>(&head), sizeof head),
-             std::span(records_.data(), records_.size()), bytesOf(std::span(roots_)),
-             std::span(names_.data(), names_.size()), std::span(skip.data(), skip.size())});
-    }
-
-private:
-    template <class Side, class Visit>
-    static void visit(const typename Side::Item& top, const Side& side, Visit&& onItem) {
-        using Item = typename Side::Item;
-        onItem(top);
-        std::deque<std::pair<const Item*, std::uint32_t>> blocks;
-        if (side.childCount(top))
-            blocks.emplace_back(side.children(top), side.childCount(top));
-        while (!blocks.empty()) {
-            const auto [first, count] = blocks.front();
-            blocks.pop_front();
-            for (std::uint32_t i = 0; i < count; ++i) {
-                onItem(first[i]);
-                if (side.childCount(first[i]))
-                    blocks.emplace_back(side.children(first[i]), side.childCount(first[i]));
-            }
+// Each root's directories go breadth first, so that the subdirectories of each lie side by side.
+template <class Side, class Visit>
+void visit(const typename Side::Item& top, const Side& side, Visit&& onItem) {
+    using Item = typename Side::Item;
+    onItem(top);
+    std::deque<std::pair<const Item*, std::uint32_t>> blocks;
+    if (side.childCount(top))
+        blocks.emplace_back(side.children(top), side.childCount(top));
+    while (!blocks.empty()) {
+        const auto [first, count] = blocks.front();
+        blocks.pop_front();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            onItem(first[i]);
+            if (side.childCount(first[i]))
+                blocks.emplace_back(side.children(first[i]), side.childCount(first[i]));
         }
     }
+}
 
-    static void append(std::vector<char>& names, std::string_view name) {
-        names.insert(names.end(), name.begin(), name.end());
-        names.push_back('\0');
-    }
+template <class T>
+void addValue(CacheFileWriter& file, const T& value) {
+    file.add({reinterpret_cast<const char*>(&value), sizeof value});
+}
 
-    // Vectors: a reserve gives exactly the room asked for.
-    std::vector<StoredRoot> roots_;
-    std::vector<char> records_;
-    std::vector<char> names_;
-    std::uint64_t count_ = 0;
-};
+void addName(CacheFileWriter& file, std::string_view name) {
+    static constexpr char kEnd = '\0';
+    file.add(name);
+    file.add({&kEnd, 1});
+}
+
+// The body in the order it is stored, part by part: the sizes of the parts are counted first,
+// and each part is gone through once more while it is written.
+std::optional<QString> addBody(CacheFileWriter& file, const DirTree& tree, const WalkCache* old,
+                               std::string_view skip) {
+    std::vector<StoredRoot> roots;
+    std::uint64_t records = 0, namesSize = 0;
+    forEachRoot(
+        tree, old,
+        [&](std::string_view native, std::uint64_t device, const auto& top, const auto& side) {
+            roots.push_back({device, std::uint32_t(records), std::uint32_t(namesSize),
+                             std::uint32_t(native.size()), 0});
+            namesSize += native.size() + 1;
+            visit(top, side, [&](const auto& item) {
+                ++records;
+                namesSize += side.name(item).size() + 1;
+            });
+        });
+    if (records >= UINT32_MAX || namesSize >= UINT32_MAX)
+        return QStringLiteral("too many directories for the walk cache");
+    addValue(file, Head{records, roots.size(), namesSize, skip.size()});
+    std::uint64_t count = 0, nameOffset = 0;
+    forEachRoot(tree, old,
+                [&](std::string_view native, std::uint64_t, const auto& top, const auto& side) {
+                    nameOffset += native.size() + 1;
+                    std::uint64_t nextFree = count + 1;
+                    visit(top, side, [&](const auto& item) {
+                        WalkCacheRecord record = side.record(item);
+                        record.firstChild = record.childCount ? std::uint32_t(nextFree) : 0;
+                        nextFree += record.childCount;
+                        record.nameOffset = std::uint32_t(nameOffset);
+                        record.nameLength = std::uint16_t(side.name(item).size());
+                        nameOffset += record.nameLength + 1;
+                        addValue(file, record);
+                        ++count;
+                    });
+                });
+    file.add(bytesOf(std::span<const StoredRoot>(roots)));
+    forEachRoot(tree, old,
+                [&](std::string_view native, std::uint64_t, const auto& top, const auto& side) {
+                    addName(file, native);
+                    visit(top, side, [&](const auto& item) { addName(file, side.name(item)); });
+                });
+    file.add(skip);
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -239,40 +258,39 @@ std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileSt
     return WalkCache::parse(std::move(words), size, skip);
 }
 
-class WalkCacheBody::Parts : public BodyWriter {};
+WalkCacheWriter::WalkCacheWriter(const QString& dataFile)
+    : file_(std::make_unique<CacheFileWriter>(walkCacheName(dataFile))) {}
 
-WalkCacheBody::WalkCacheBody(const DirTree& tree, const WalkCache* old)
-    : parts_(std::make_unique<Parts>()) {
-    std::vector<std::string_view> walked;
-    for (std::size_t i = 0; i < tree.rootCount(); ++i) {
-        if (!tree.rootOpened(i))
-            continue;
-        const QByteArray& native = tree.root(i).native;
-        walked.emplace_back(native.constData(), native.size());
-        parts_->addRoot(walked.back(), tree.rootDevice(i), tree.rootNode(i), TreeSide{});
+WalkCacheWriter::~WalkCacheWriter() = default;
+
+std::optional<QString> WalkCacheWriter::writeBody(const DirTree& tree, const WalkCache* old,
+                                                  std::string_view skip) {
+    try {
+        failure_ = file_->open();
+        if (!failure_)
+            failure_ = addBody(*file_, tree, old, skip);
+    } catch (const std::bad_alloc&) {
+        failure_ = QStringLiteral("not enough memory for the walk cache");
     }
-    // The roots this walk did not reach keep what the last one found.
-    if (old) {
-        for (const WalkCache::Root& root : old->roots())
-            if (std::find(walked.begin(), walked.end(), root.native) == walked.end())
-                parts_->addRoot(root.native, root.device, *root.record, CacheSide{*old});
-    }
+    bodyWritten_ = true;
+    return failure_;
 }
 
-WalkCacheBody::~WalkCacheBody() = default;
-WalkCacheBody::WalkCacheBody(WalkCacheBody&&) noexcept = default;
-
-std::optional<QString> WalkCacheBody::write(const QString& dataFile, const DataFileStamp& stamp,
-                                            std::string_view skip) const {
-    if (parts_->records() >= UINT32_MAX || parts_->namesSize() >= UINT32_MAX)
-        return QStringLiteral("too many directories for the walk cache");
-    return parts_->write(walkCacheName(dataFile), stamp, skip);
+std::optional<QString> WalkCacheWriter::commit(const DataFileStamp& stamp) {
+    if (!bodyWritten_)
+        return QStringLiteral("the walk cache has no body");
+    if (failure_)
+        return failure_;
+    return file_->commit(kWalk, stamp);
 }
 
 std::optional<QString> writeWalkCache(const QString& dataFile, const DataFileStamp& stamp,
                                       std::string_view skip, const DirTree& tree,
                                       const WalkCache* old) {
-    return WalkCacheBody(tree, old).write(dataFile, stamp, skip);
+    WalkCacheWriter writer(dataFile);
+    if (auto failure = writer.writeBody(tree, old, skip))
+        return failure;
+    return writer.commit(stamp);
 }
 
 }  // namespace zelkor

@@ -11,6 +11,7 @@
 
 namespace zelkor {
 
+class CacheFileWriter;
 class DirTree;
 
 // One directory as the last walk left it. The subdirectories of a directory lie side by side,
@@ -70,21 +71,24 @@ QString walkCacheName(const QString& dataFile);
 std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileStamp& stamp,
                                        std::string_view skip);
 
-// The body of a new cache: what `tree` found after its walk, followed by the roots of `old`
-// that the tree did not walk. It may be made on a thread of its own while the data file is
-// written, and written once the data file's stamp is known.
-class WalkCacheBody {
+// A new cache: what `tree` found after its walk, followed by the roots of `old` that the tree did
+// not walk. Its body goes to the file as it is made, so that it is never held in memory; it may
+// be written on a thread of its own while the data file is, and the cache is put in place once
+// the data file's stamp is known.
+class WalkCacheWriter {
 public:
-    WalkCacheBody(const DirTree& tree, const WalkCache* old);
-    ~WalkCacheBody();
-    WalkCacheBody(WalkCacheBody&&) noexcept;
-    // Replaces the cache of `dataFile`; gives the reason when it cannot be written.
-    std::optional<QString> write(const QString& dataFile, const DataFileStamp& stamp,
-                                 std::string_view skip) const;
+    explicit WalkCacheWriter(const QString& dataFile);
+    ~WalkCacheWriter();
+    // Gives the reason when the body cannot be written.
+    std::optional<QString> writeBody(const DirTree& tree, const WalkCache* old,
+                                     std::string_view skip);
+    // Replaces the cache of the data file; gives the reason when it cannot.
+    std::optional<QString> commit(const DataFileStamp& stamp);
 
 private:
-    class Parts;
-    std::unique_ptr<Parts> parts_;
+    std::unique_ptr<CacheFileWriter> file_;
+    std::optional<QString> failure_;
+    bool bodyWritten_ = false;
 };
 
 // Both at once.

@@ -112,6 +112,24 @@ bool AtomicFileWriter::write(const char* data, std::size_t size) {
     return true;
 }
 
+bool AtomicFileWriter::writeAt(std::uint64_t offset, const char* data, std::size_t size) {
+    if (failure_ || fd_ < 0)
+        return false;
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fail(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
 std::optional<QString> AtomicFileWriter::commit() {
     if (failure_)
         return failure_;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace zelkor {
@@ -28,6 +29,8 @@ public:
     std::optional<QString> open();
     // False once a write has failed; the rest is then dropped and commit() gives the reason.
     bool write(const char* data, std::size_t size);
+    // Overwrites bytes already written, at `offset` from the start; the same on failure.
+    bool writeAt(std::uint64_t offset, const char* data, std::size_t size);
     // Replaces the file; on failure it stays as it was and the reason is returned.
     std::optional<QString> commit();
     // Drops the new version.
