@@ -45,7 +45,7 @@ std::optional<QString> writeCacheFile(const QString& fileName, const CacheKind& 
         return error;
     file.write(reinterpret_cast<const char*>(&header), sizeof header);
     for (std::span<const char> part : body) file.write(part.data(), part.size());
-    return file.commit();
+    return file.commit(AtomicFileWriter::Durability::Hint);
 }
 
 CacheFileWriter::CacheFileWriter(const QString& fileName) : file_(fileName) {}
@@ -80,7 +80,7 @@ std::optional<QString> CacheFileWriter::commit(const CacheKind& kind, const Data
     flush();
     const Header header = headerOf(kind, stamp, size_, checksum_.total());
     file_.writeAt(0, reinterpret_cast<const char*>(&header), sizeof header);
-    return file_.commit();
+    return file_.commit(AtomicFileWriter::Durability::Hint);
 }
 
 bool CacheFileReader::open(const QString& fileName, const CacheKind& kind,

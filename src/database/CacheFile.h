@@ -19,8 +19,8 @@ namespace zelkor {
 // naming the kind of cache, the stamp of the data file it was made from, and the size and
 // checksum of its body; then the body. A reader takes the body only when all of these hold, so
 // a cache that is stale, cut short or changed anywhere is never used, only made again: when
-// wrong, it costs time and nothing else. Whoever reads indices from a body still checks them
-// against the list, since a checksum proves no intent.
+// wrong, it costs time and nothing else; so it is not forced to disk either. Whoever reads indices
+// from a body still checks them against the list, since a checksum proves no intent.
 //
 //     writeCacheFile(name, kMyKind, stamp, {bytesOf(tableA), bytesOf(tableB)});
 //

@@ -130,14 +130,14 @@ bool AtomicFileWriter::writeAt(std::uint64_t offset, const char* data, std::size
     return true;
 }
 
-std::optional<QString> AtomicFileWriter::commit() {
+std::optional<QString> AtomicFileWriter::commit(Durability durability) {
     if (failure_)
         return failure_;
     if (fd_ < 0)
         return fail(EBADF);
     // On disk before it takes the old one's place, so that not even a power cut leaves an
     // empty file behind.
-    if (::fsync(fd_) != 0)
+    if (durability == Durability::Durable && ::fsync(fd_) != 0)
         return fail(errno);
     if (tempName_.isEmpty()) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);

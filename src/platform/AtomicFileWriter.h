@@ -31,8 +31,11 @@ public:
     bool write(const char* data, std::size_t size);
     // Overwrites bytes already written, at `offset` from the start; the same on failure.
     bool writeAt(std::uint64_t offset, const char* data, std::size_t size);
+    // What a power cut right after the commit may leave: the new version (Durable), or, for a
+    // file that is only a hint, which a reader checks before it trusts it, perhaps a damaged one.
+    enum class Durability { Durable, Hint };
     // Replaces the file; on failure it stays as it was and the reason is returned.
-    std::optional<QString> commit();
+    std::optional<QString> commit(Durability durability = Durability::Durable);
     // Drops the new version.
     void cancel();
 
