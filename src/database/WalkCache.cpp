@@ -7,6 +7,7 @@
 #include "database/CacheFile.h"
 #include "database/DirTree.h"
 #include "database/DirTreeNode.h"
+#include "database/Parallel.h"
 #include "platform/ProgramFolder.h"
 
 namespace zelkor {
@@ -196,27 +197,44 @@ std::optional<WalkCache> WalkCache::parse(std::vector<std::uint64_t> words, std:
     cache.names_ = at + head.records * sizeof(WalkCacheRecord) + head.roots * sizeof(StoredRoot);
     const char* names = cache.names_;
 
-    std::uint64_t children = 0;
-    for (std::uint64_t i = 0; i < head.records; ++i) {
-        const WalkCacheRecord& r = cache.records_[i];
-        if (r.listed > 1 || !nulEnded(names, head.namesSize, r.nameOffset, r.nameLength))
-            return std::nullopt;
-        children += r.childCount;
-        // Forward only, so that following the records always ends.
-        if (r.childCount &&
-            (r.firstChild <= i || std::uint64_t(r.firstChild) + r.childCount > head.records))
-            return std::nullopt;
-    }
-    if (children > head.records)
-        return std::nullopt;
-    for (std::uint64_t i = 0; i < head.records; ++i) {
-        const WalkCacheRecord& r = cache.records_[i];
-        for (std::uint32_t k = 0; k < r.childCount; ++k) {
-            const WalkCacheRecord& child = cache.records_[r.firstChild + k];
-            if (!walkableName(names + child.nameOffset, child.nameLength))
-                return std::nullopt;
+    // Checked in parts on all threads; the children's names once every record is known sound.
+    const std::size_t parts = partsFor(head.records, 16384);
+    std::vector<std::uint64_t> children(parts, 0);
+    std::vector<char> sound(parts, 1);
+    const auto range = [&](std::size_t part) {
+        return std::pair(head.records * part / parts, head.records * (part + 1) / parts);
+    };
+    runParts(parts, [&](std::size_t part) {
+        for (auto [i, end] = range(part); i < end; ++i) {
+            const WalkCacheRecord& r = cache.records_[i];
+            if (r.listed > 1 || !nulEnded(names, head.namesSize, r.nameOffset, r.nameLength) ||
+                // Forward only, so that following the records always ends.
+                (r.childCount && (r.firstChild <= i ||
+                                  std::uint64_t(r.firstChild) + r.childCount > head.records))) {
+                sound[part] = 0;
+                return;
+            }
+            children[part] += r.childCount;
         }
-    }
+    });
+    std::uint64_t allChildren = 0;
+    for (std::size_t part = 0; part < parts; ++part) allChildren += children[part];
+    if (std::find(sound.begin(), sound.end(), 0) != sound.end() || allChildren > head.records)
+        return std::nullopt;
+    runParts(parts, [&](std::size_t part) {
+        for (auto [i, end] = range(part); i < end; ++i) {
+            const WalkCacheRecord& r = cache.records_[i];
+            for (std::uint32_t k = 0; k < r.childCount; ++k) {
+                const WalkCacheRecord& child = cache.records_[r.firstChild + k];
+                if (!walkableName(names + child.nameOffset, child.nameLength)) {
+                    sound[part] = 0;
+                    return;
+                }
+            }
+        }
+    });
+    if (std::find(sound.begin(), sound.end(), 0) != sound.end())
+        return std::nullopt;
     for (std::uint64_t i = 0; i < head.roots; ++i) {
         StoredRoot root;
         std::memcpy(&root, &roots[i], sizeof root);
