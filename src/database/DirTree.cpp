@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -121,8 +120,8 @@ private:
 
 // The tasks waiting for a worker. A worker hands over part of its subtree only while another
 // worker waits with nothing to do, so the pool stays small and the common path takes no lock.
-// Each worker has a descriptor table of its own where the passage carries descriptors; a task's
-// descriptor then travels through it, in the order of the tasks.
+// Each worker has a descriptor table of its own where the passage carries descriptors; a task
+// with a descriptor then travels through it, sent and received outside the lock.
 class Pool {
 public:
     explicit Pool(unsigned workers) : workers_(workers) {}
@@ -135,13 +134,15 @@ public:
 
     // False, the task's descriptor still open, when it cannot be handed over now.
     bool give(const Task& task) {
-        std::lock_guard lock(mutex_);
-        if (task.fd >= 0 && !passage_.send(task.fd))
+        const bool passed = task.fd >= 0 && passage_.carries();
+        if (passed && !passage_.send(task.fd, &task, sizeof task))
             return false;
-        tasks_.push_back(task);
-        if (task.fd >= 0 && passage_.carries())
-            tasks_.back().fd = kPassed;
-        queued_.store(tasks_.size(), std::memory_order_relaxed);
+        std::lock_guard lock(mutex_);
+        if (passed)
+            ++passing_;
+        else
+            tasks_.push_back(task);
+        queued_.store(tasks_.size() + passing_, std::memory_order_relaxed);
         wake_.notify_one();
         return true;
     }
@@ -151,13 +152,24 @@ public:
         std::unique_lock lock(mutex_);
         idle_.fetch_add(1, std::memory_order_relaxed);
         for (;;) {
-            if (!tasks_.empty()) {
-                task = tasks_.front();
-                tasks_.pop_front();
-                if (task.fd == kPassed)
-                    task.fd = passage_.receive();
-                queued_.store(tasks_.size(), std::memory_order_relaxed);
+            if (!tasks_.empty() || passing_ > 0) {
+                const bool passed = tasks_.empty();
+                if (passed) {
+                    --passing_;
+                } else {
+                    task = tasks_.back();
+                    tasks_.pop_back();
+                }
+                queued_.store(tasks_.size() + passing_, std::memory_order_relaxed);
                 idle_.fetch_sub(1, std::memory_order_relaxed);
+                lock.unlock();
+                // One task was sent for each counted; one whose descriptor could not come is
+                // walked no further, as one that cannot be opened.
+                int fd = -1;
+                if (passed && passage_.receive(&task, sizeof task, fd))
+                    task.fd = fd;
+                else if (passed)
+                    task = Task{-1, 0, 0, nullptr};
                 return true;
             }
             if (done_ || idle_.load(std::memory_order_relaxed) >= workers_) {
@@ -169,13 +181,13 @@ public:
         }
     }
 
-    // Ends the walk early: every worker stops once its current subtree is done.
+    // Ends the walk early: every worker stops once its current subtree is done. What is in the
+    // passage is closed with it.
     void stop() {
         std::lock_guard lock(mutex_);
-        for (const Task& task : tasks_)
-            if (task.fd != kPassed)
-                DirectoryReader::close(task.fd);
+        for (const Task& task : tasks_) DirectoryReader::close(task.fd);
         tasks_.clear();
+        passing_ = 0;
         queued_.store(0, std::memory_order_relaxed);
         done_ = true;
         wake_.notify_all();
@@ -189,12 +201,11 @@ public:
     }
 
 private:
-    static constexpr int kPassed = -2;  // the descriptor is in the passage
-
     std::mutex mutex_;
     std::condition_variable wake_;
-    DescriptorPassage passage_;  // what is left in it is closed with it
-    std::deque<Task> tasks_;
+    DescriptorPassage passage_;
+    std::vector<Task> tasks_;
+    std::size_t passing_ = 0;  // tasks in the passage
     unsigned workers_;
     bool done_ = false;
     std::atomic<unsigned> idle_{0};

@@ -118,8 +118,9 @@ std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives,
                                                           std::unique_ptr<DataFileLock>& lock) {
     std::shared_ptr<const PathList> old = target_.dirList();
     const OldPathsInList oldPaths(*old);
-    const RebuildPlan plan(RebuildScope(drives), services_.settings.selectedDrives(),
-                           services_.drives, &oldPaths);
+    RebuildPlan plan(RebuildScope(drives), services_.settings.selectedDrives(), services_.drives,
+                     &oldPaths);
+    plan.readOld();
     walked = std::make_unique<DirTree>(plan.roots(), &skip, cache);
     DirTree& tree = *walked;
 

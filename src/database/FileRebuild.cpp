@@ -1,5 +1,6 @@
 #include "database/FileRebuild.h"
 
+#include <exception>
 #include <thread>
 
 #include "database/DataFile.h"
@@ -35,21 +36,40 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
     OldPathsInFile old;
     if (auto failure = old.open(request.dataFile))
         return cannotRead(*failure);
-    const RebuildPlan plan(scope, request.selectedDrives, drives, &old);
-    if (old.failure())
-        return cannotRead(*old.failure());
+    RebuildPlan plan(scope, request.selectedDrives, drives, &old);
     const SkipList skip(request.skipDirectories, drives);
     const std::string skipFingerprint = skip.fingerprint();
+    // The cache is trusted only beside the bytes it names; a read without parsing proves them,
+    // and the plan's pass, which parses them, goes on beside the walk.
     std::optional<WalkCache> cache;
-    if (!request.full && old.stamp() != DataFileStamp{})
-        cache = readWalkCache(request.dataFile, old.stamp(), skipFingerprint);
+    if (!request.full) {
+        old.prove();
+        if (old.failure())
+            return cannotRead(*old.failure());
+        if (old.stamp() != DataFileStamp{})
+            cache = readWalkCache(request.dataFile, old.stamp(), skipFingerprint);
+    }
 
     // Opened before the walk, so that a file that cannot be written is known at once.
     DataFileWriter writer(request.dataFile);
     std::optional<QString> failure = writer.open();
     if (!failure) {
         DirTree tree(plan.roots(), &skip, cache ? &*cache : nullptr);
-        tree.walk(request.workers);
+        std::exception_ptr readFailure;
+        {
+            std::jthread reading([&] {
+                try {
+                    plan.readOld();
+                } catch (...) {
+                    readFailure = std::current_exception();
+                }
+            });
+            tree.walk(request.workers);
+        }
+        if (readFailure)
+            std::rethrow_exception(readFailure);
+        if (old.failure())
+            return cannotRead(*old.failure());
         outcome.dirsLogged = tree.dirsLogged();
         outcome.dirsRead = tree.dirsRead();
         outcome.kept = plan.keptDrives(tree);

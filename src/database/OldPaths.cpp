@@ -19,7 +19,15 @@ std::optional<QString> OldPathsInFile::open(const QString& fileName) {
     return file_->open(fileName);
 }
 
+void OldPathsInFile::prove() {
+    passChecked(nullptr);
+}
+
 void OldPathsInFile::forEach(const Sink& sink) const {
+    passChecked(&sink);
+}
+
+void OldPathsInFile::passChecked(const Sink* sink) const {
     if (!file_ || failure_)
         return;
     std::uint64_t checksum = 0;
@@ -35,7 +43,7 @@ void OldPathsInFile::forEach(const Sink& sink) const {
 
 // The file is read a piece at a time; the lines are parsed a few pieces at a time, each run cut
 // after its last line end, where no field runs on.
-std::optional<QString> OldPathsInFile::pass(const Sink& sink, std::uint64_t& checksum) const {
+std::optional<QString> OldPathsInFile::pass(const Sink* sink, std::uint64_t& checksum) const {
     constexpr std::size_t kPiece = 64 * 1024;
     constexpr std::size_t kRun = 4 * kPiece;
     Checksum::Stream sum;
@@ -43,7 +51,7 @@ std::optional<QString> OldPathsInFile::pass(const Sink& sink, std::uint64_t& che
     auto parse = [&](std::size_t upTo) {
         PathList lines;
         parseDataFile(std::string_view(run).substr(0, upTo), lines);
-        for (std::size_t i = 0; i < lines.size(); ++i) sink(lines.path(i));
+        for (std::size_t i = 0; i < lines.size(); ++i) (*sink)(lines.path(i));
         // What follows starts a line; the line end keeps it from being taken for the file's
         // start, where a byte-order mark is dropped.
         run.erase(0, upTo);
@@ -60,15 +68,18 @@ std::optional<QString> OldPathsInFile::pass(const Sink& sink, std::uint64_t& che
             if (got != want)
                 return QStringLiteral("the data file changed while the rebuild read it");
             sum.add(piece.data(), got);
-            run.append(piece.data(), got);
             at += got;
+            if (!sink)
+                continue;
+            run.append(piece.data(), got);
             if (run.size() >= kRun) {
                 const std::size_t end = run.find_last_of("\r\n");
                 if (end != std::string::npos)
                     parse(end + 1);
             }
         }
-        parse(run.size());
+        if (sink)
+            parse(run.size());
     } catch (const std::length_error& e) {
         return QString::fromUtf8(e.what());
     } catch (const std::bad_alloc&) {

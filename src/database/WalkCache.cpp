@@ -7,6 +7,7 @@
 #include "database/CacheFile.h"
 #include "database/DirTree.h"
 #include "database/DirTreeNode.h"
+#include "database/Parallel.h"
 #include "platform/ProgramFolder.h"
 
 namespace zelkor {
@@ -257,22 +258,39 @@ bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
                                    const std::vector<std::uint32_t>& nameOffsets,
                                    const std::vector<StoredRoot>& roots) {
     const char* names = cache.names_.get();
-    for (std::uint64_t i = 0; i < head.records; ++i) {
-        DirTree::Node& node = cache.nodes_[i];
-        if (!nulEnded(names, head.namesSize, nameOffsets[i], node.nameLength))
-            return false;
-        node.name = names + nameOffsets[i];
-    }
+    std::vector<std::uint64_t> rootRecords;
+    for (const StoredRoot& root : roots) rootRecords.push_back(root.record);
+    // The names are checked in parts on all threads.
+    const std::size_t parts = partsFor(head.records, 16384);
+    std::vector<char> sound(parts, 1);
+    runParts(parts, [&](std::size_t part) {
+        for (std::uint64_t i = head.records * part / parts; i < head.records * (part + 1) / parts;
+             ++i) {
+            DirTree::Node& node = cache.nodes_[i];
+            if (!nulEnded(names, head.namesSize, nameOffsets[i], node.nameLength)) {
+                sound[part] = 0;
+                return;
+            }
+            node.name = names + nameOffsets[i];
+            if (!walkableName(node.name, node.nameLength) &&
+                std::find(rootRecords.begin(), rootRecords.end(), i) == rootRecords.end()) {
+                sound[part] = 0;
+                return;
+            }
+        }
+    });
+    if (std::find(sound.begin(), sound.end(), 0) != sound.end())
+        return false;
     std::uint64_t nextFree = 0;  // the first record no directory so far holds
     std::size_t nextRoot = 0;
     for (std::uint64_t i = 0; i < head.records; ++i) {
         const DirTree::Node& node = cache.nodes_[i];
-        if (nextRoot < roots.size() && roots[nextRoot].record == i) {
+        if (nextRoot < roots.size() && rootRecords[nextRoot] == i) {
             if (nextFree != i)
                 return false;
             nextFree = i + 1;
             ++nextRoot;
-        } else if (i >= nextFree || !walkableName(node.name, node.nameLength)) {
+        } else if (i >= nextFree) {
             return false;
         }
         if (node.childCount) {

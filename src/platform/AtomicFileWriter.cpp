@@ -156,6 +156,10 @@ std::optional<QString> AtomicFileWriter::commit(Durability durability) {
     fd_ = -1;
     if (::close(fd) != 0)
         return fail(errno);
+    // ext4 writes a new file out at once when it replaces another by rename; a hint need not
+    // wait for that.
+    if (durability == Durability::Hint)
+        ::unlinkat(folderFd_, name_.constData(), 0);
     if (::renameat(folderFd_, tempName_.constData(), folderFd_, name_.constData()) != 0)
         return fail(errno);
     tempName_.clear();

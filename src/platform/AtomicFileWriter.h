@@ -32,7 +32,8 @@ public:
     // Overwrites bytes already written, at `offset` from the start; the same on failure.
     bool writeAt(std::uint64_t offset, const char* data, std::size_t size);
     // What a power cut right after the commit may leave: the new version (Durable), or, for a
-    // file that is only a hint, which a reader checks before it trusts it, perhaps a damaged one.
+    // file that is only a hint, which a reader checks before it trusts it, perhaps a damaged
+    // one; a hint's old version is removed just before the new one takes its name.
     enum class Durability { Durable, Hint };
     // Replaces the file; on failure it stays as it was and the reason is returned.
     std::optional<QString> commit(Durability durability = Durability::Durable);

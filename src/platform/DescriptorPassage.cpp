@@ -21,11 +21,8 @@ DescriptorPassage::~DescriptorPassage() {
             ::close(end);
 }
 
-bool DescriptorPassage::send(int fd) {
-    if (!carries())
-        return true;
-    char byte = 0;
-    iovec data{&byte, 1};
+bool DescriptorPassage::send(int fd, const void* bytes, std::size_t size) {
+    iovec data{const_cast<void*>(bytes), size};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof fd)] = {};
     msghdr message{};
     message.msg_iov = &data;
@@ -41,15 +38,15 @@ bool DescriptorPassage::send(int fd) {
     do {
         sent = ::sendmsg(ends_[0], &message, MSG_DONTWAIT | MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
-    if (sent != 1)
+    if (sent != ssize_t(size))
         return false;
     ::close(fd);
     return true;
 }
 
-int DescriptorPassage::receive() {
-    char byte;
-    iovec data{&byte, 1};
+bool DescriptorPassage::receive(void* bytes, std::size_t size, int& fd) {
+    fd = -1;
+    iovec data{bytes, size};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
     msghdr message{};
     message.msg_iov = &data;
@@ -60,13 +57,13 @@ int DescriptorPassage::receive() {
     do {
         got = ::recvmsg(ends_[1], &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
     } while (got < 0 && errno == EINTR);
-    const cmsghdr* header = got == 1 ? CMSG_FIRSTHDR(&message) : nullptr;
-    if (!header || header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS ||
-        header->cmsg_len != CMSG_LEN(sizeof(int)))
-        return -1;
-    int fd;
-    std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
-    return fd;
+    if (got != ssize_t(size))
+        return false;
+    const cmsghdr* header = CMSG_FIRSTHDR(&message);
+    if (header && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
+        header->cmsg_len == CMSG_LEN(sizeof fd))
+        std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+    return true;
 }
 
 void DescriptorPassage::ownTable() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace zelkor {
 
 // Hands open descriptors from thread to thread while each thread may keep a descriptor table of
@@ -15,11 +17,12 @@ public:
 
     // Whether descriptors travel through the passage; else a number is valid in every thread.
     bool carries() const { return ends_[0] >= 0; }
-    // Sends `fd` and closes it here; false, with `fd` still open here, when it cannot go now.
-    bool send(int fd);
-    // The descriptor sent first of those not yet received, in the calling thread's table; -1
-    // when it cannot be received.
-    int receive();
+    // Sends `fd` with `size` bytes that tell what it is, and closes it here; false, with `fd`
+    // still open here, when it cannot go now.
+    bool send(int fd, const void* data, std::size_t size);
+    // Takes one of the descriptors sent, in the calling thread's table, and fills `data` with
+    // what came with it; false when nothing came. `fd` is -1 when the bytes came without it.
+    bool receive(void* data, std::size_t size, int& fd);
     // Gives the calling thread a table of its own, a copy of the process's, where the passage
     // carries descriptors; a thread that never calls it keeps sharing the process's table.
     void ownTable();
