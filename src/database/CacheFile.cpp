@@ -114,4 +114,19 @@ bool CacheFileReader::readBody(std::initializer_list<std::span<char>> parts) con
     return at - sizeof(Header) == bodySize_ && Checksum::ofParts(read) == *bodyChecksum_;
 }
 
+bool CacheFileReader::readNext(char* into, std::size_t size) {
+    if (!bodyChecksum_ || size > bodySize_ - readSize_)
+        return false;
+    std::size_t got = 0;
+    if (file_.readAt(sizeof(Header) + readSize_, into, size, got) || got != size)
+        return false;
+    readSum_.add(into, size);
+    readSize_ += size;
+    return true;
+}
+
+bool CacheFileReader::readWhole() const {
+    return bodyChecksum_ && readSize_ == bodySize_ && readSum_.total() == *bodyChecksum_;
+}
+
 }  // namespace zelkor

@@ -93,32 +93,29 @@ struct Task {
 // Who has a name among the subdirectories a directory had at the last walk.
 class CachedNames {
 public:
-    CachedNames(const WalkCache& cache, const WalkCacheRecord& was)
-        : cache_(cache), first_(cache.children(was)), count_(was.childCount) {
+    CachedNames(const Node* first, std::uint32_t count) : first_(first), count_(count) {
         if (count_ > kLinear) {
             byName_.reserve(count_);
             for (std::uint32_t i = 0; i < count_; ++i)
-                byName_.emplace(std::string_view(cache.name(first_[i]), first_[i].nameLength),
-                                &first_[i]);
+                byName_.emplace(std::string_view(first_[i].name, first_[i].nameLength), &first_[i]);
         }
     }
-    const WalkCacheRecord* find(std::string_view name) const {
+    const Node* find(std::string_view name) const {
         if (count_ > kLinear) {
             const auto it = byName_.find(name);
             return it == byName_.end() ? nullptr : it->second;
         }
         for (std::uint32_t i = 0; i < count_; ++i)
-            if (std::string_view(cache_.name(first_[i]), first_[i].nameLength) == name)
+            if (std::string_view(first_[i].name, first_[i].nameLength) == name)
                 return &first_[i];
         return nullptr;
     }
 
 private:
     static constexpr std::uint32_t kLinear = 16;
-    const WalkCache& cache_;
-    const WalkCacheRecord* first_;
+    const Node* first_;
     std::uint32_t count_;
-    std::unordered_map<std::string_view, const WalkCacheRecord*> byName_;
+    std::unordered_map<std::string_view, const Node*> byName_;
 };
 
 // The tasks waiting for a worker. A worker hands over part of its subtree only while another
@@ -228,7 +225,6 @@ public:
           read_(tree.dirsRead_),
           openBudget_(std::max<std::size_t>(openBudget, 2)),
           skip_(tree.skip_ && !tree.skip_->empty() ? tree.skip_ : nullptr),
-          cache_(tree.cache_),
           startNs_(startNs) {}
 
     // Walks until the pool is empty; a failure (out of memory) stops the whole walk and is
@@ -308,7 +304,7 @@ private:
                 continue;
             }
             Node* child = frame.next++;
-            if (!child->stamped && child->cached && unchanged(top, child)) {
+            if (child->fromCache && unchanged(top, child)) {
                 if (child->childCount == 0)
                     continue;
                 // Its subdirectories are told by shorter paths from it, where that pays for
@@ -357,9 +353,9 @@ private:
         if (root.fd < 0)
             return false;
         tree_.rootDevices_[i] = root.device;
-        if (cache_)
-            task.node->cached =
-                cache_->root(std::string_view(native.constData(), native.size()), root.device);
+        if (const CachedRoot cached = tree_.rootCached_[i];
+            cached.node && cached.device == root.device)
+            *task.node = *cached.node;
         task.fd = root.fd;
         task.device = root.device;
         task.mount = DirectoryReader::mountOf(root.fd);
@@ -419,19 +415,21 @@ private:
         wayBack_ = WayBack{};
     }
 
-    // Lists the directory, or takes its subdirectories from the cache where its stamp says they
+    // Lists the directory, or keeps its subdirectories from the cache where its stamp says they
     // are the same.
     void list(int fd, Node* node) {
-        const WalkCacheRecord* was = node->stamped ? nullptr : node->cached;
+        const Node was = *node;
+        node->fromCache = false;
         DirectoryReader::Stamp stamp;
         const bool stamped = DirectoryReader::stampOf(fd, stamp);
-        if (stamped)
-            node->setStamp(stamp.inode, stamp.changedNs);
-        if (stamped && was && was->listed && was->inode == stamp.inode &&
-            was->changedNs == stamp.changedNs) {
-            takeFromCache(node, *was);
+        node->stamp = stamped ? Node::Stamp{stamp.inode, stamp.changedNs} : Node::Stamp{};
+        if (stamped && was.fromCache && was.listed && was.stamp.inode == stamp.inode &&
+            was.stamp.changedNs == stamp.changedNs) {
+            keepFromCache(node);
             return;
         }
+        node->children = nullptr;
+        node->childCount = 0;
         pending_.clear();
         read_.fetch_add(1, std::memory_order_relaxed);
         const bool whole = reader_->readSubdirectories(fd, &Worker::collect, this);
@@ -445,10 +443,17 @@ private:
             child->name = pending_[i].name;
             child->nameLength = std::uint16_t(pending_[i].length);
         }
-        if (was) {
-            const CachedNames names(*cache_, *was);
+        // A subdirectory the last walk found keeps what it found below it, to be proven.
+        if (was.fromCache && was.childCount) {
+            const CachedNames names(was.children, was.childCount);
             for (std::size_t i = 0; i < pending_.size(); ++i)
-                children[i].cached = names.find({pending_[i].name, pending_[i].length});
+                if (const Node* found = names.find({pending_[i].name, pending_[i].length})) {
+                    children[i].children = found->children;
+                    children[i].childCount = found->childCount;
+                    children[i].stamp = found->stamp;
+                    children[i].listed = found->listed;
+                    children[i].fromCache = true;
+                }
         }
         node->children = children;
         node->childCount = static_cast<std::uint32_t>(pending_.size());
@@ -459,22 +464,11 @@ private:
         return static_cast<Node*>(arena_.allocate(count * sizeof(Node), alignof(Node)));
     }
 
-    // The names stay in the cache, which outlives the tree's use.
-    void takeFromCache(Node* node, const WalkCacheRecord& was) {
+    // Its subdirectories stay those of the cache, each to be proven in turn.
+    void keepFromCache(Node* node) {
+        node->fromCache = false;
         node->listed = true;
-        if (was.childCount == 0)
-            return;
-        Node* children = allocateNodes(was.childCount);
-        const WalkCacheRecord* first = cache_->children(was);
-        for (std::uint32_t i = 0; i < was.childCount; ++i) {
-            Node* child = new (&children[i]) Node;
-            child->name = cache_->name(first[i]);
-            child->nameLength = first[i].nameLength;
-            child->cached = &first[i];
-        }
-        node->children = children;
-        node->childCount = was.childCount;
-        logged_.fetch_add(was.childCount, std::memory_order_relaxed);
+        logged_.fetch_add(node->childCount, std::memory_order_relaxed);
     }
 
     // A directory whose stamp, told by its path from the nearest open ancestor, still holds
@@ -483,8 +477,7 @@ private:
     // directory replaced meanwhile; what the stamp names is then another directory, and it is
     // opened as usual.
     bool unchanged(std::size_t top, Node* child) {
-        const WalkCacheRecord* was = child->cached;
-        if (!was->listed)
+        if (!child->listed)
             return false;
         std::size_t anchor = top;
         while (stack_[anchor].fd < 0) --anchor;
@@ -500,11 +493,10 @@ private:
         if (relative_.size() >= kLongestRelativePath ||
             !DirectoryReader::stampOf(stack_[anchor].fd, relative_.c_str(), stamp) ||
             !stamp.directory || stamp.device != device_ ||
-            (stamp.mount && mount_ && stamp.mount != mount_) || stamp.inode != was->inode ||
-            stamp.changedNs != was->changedNs)
+            (stamp.mount && mount_ && stamp.mount != mount_) || stamp.inode != child->stamp.inode ||
+            stamp.changedNs != child->stamp.changedNs)
             return false;
-        child->setStamp(stamp.inode, stamp.changedNs);
-        takeFromCache(child, *was);
+        keepFromCache(child);
         return true;
     }
 
@@ -580,7 +572,6 @@ private:
     std::string relative_;  // from the anchor_ frame's directory to the child last told
     std::size_t anchor_ = 0;
     std::size_t relativeDepth_ = 0;
-    const WalkCache* cache_;
     const std::int64_t startNs_;  // when the walk began
     std::uint64_t device_ = 0;
     std::uint64_t mount_ = 0;
@@ -590,7 +581,7 @@ private:
     std::exception_ptr failure_;
 };
 
-DirTree::DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip, const WalkCache* cache)
+DirTree::DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip, WalkCache* cache)
     : roots_(std::move(roots)),
       skip_(skip),
       cache_(cache),
@@ -617,6 +608,15 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
     const std::int64_t startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                      std::chrono::system_clock::now().time_since_epoch())
                                      .count();
+    rootCached_.assign(roots_.size(), CachedRoot{});
+    for (std::size_t i = 0; cache_ && i < roots_.size(); ++i) {
+        const QByteArray& native = roots_[i].native;
+        if (const WalkCache::Root* root =
+                native.isEmpty()
+                    ? nullptr
+                    : cache_->claim(std::string_view(native.constData(), native.size())))
+            rootCached_[i] = CachedRoot{root->device, root->node};
+    }
     Pool pool(workers);
     for (std::size_t i = 0; i < roots_.size(); ++i)
         if (!roots_[i].native.isEmpty())
@@ -663,7 +663,7 @@ void DirTree::forEachPathBelow(std::size_t i, void (*sink)(void* context, std::s
         path.resize(level.base);
         path.append(node->name, node->nameLength);
         sink(context, path);
-        if (node->childCount != 0) {
+        if (node->childCount != 0 && !node->fromCache) {
             path += '\\';
             levels.push_back(Level{node->children, node->children + node->childCount, path.size()});
         }

@@ -6,34 +6,25 @@
 
 namespace zelkor {
 
-struct WalkCacheRecord;
-
 // A directory found: its name and its subdirectories, which lie side by side in the order the
-// file system listed them, and what tells the next walk whether that list still holds. There
-// are as many as directories, so what is needed only until it is stamped shares the stamp's room.
+// file system listed them, and what tells the next walk whether that list still holds.
 struct DirTree::Node {
     struct Stamp {
-        std::uint64_t inode;
-        std::int64_t changedNs;
+        std::uint64_t inode = 0;
+        std::int64_t changedNs = 0;
     };
 
     const char* name = nullptr;  // NUL-terminated, for opening it
     Node* children = nullptr;
-    union {
-        const WalkCacheRecord* cached = nullptr;  // until stamped: as the last walk left it
-        Stamp stamp;                              // once stamped
-    };
+    Stamp stamp;  // 0: not stamped
     std::uint32_t childCount = 0;
     std::uint16_t nameLength = 0;
-    bool stamped = false;
     // Listed whole, at a time clearly after its last change: the next walk may take its
     // subdirectories from the cache while its stamp holds.
     bool listed = false;
-
-    void setStamp(std::uint64_t inode, std::int64_t changedNs) {
-        stamp = Stamp{inode, changedNs};
-        stamped = true;
-    }
+    // As the last walk left it, not yet proven by this one: a walk that does not reach it takes
+    // it as found with nothing below it.
+    bool fromCache = false;
 };
 static_assert(sizeof(DirTree::Node) <= 40);
 

@@ -41,11 +41,11 @@ void OldPathsInFile::passChecked(const Sink* sink) const {
     passed_ = true;
 }
 
-// The file is read a piece at a time; the lines are parsed a few pieces at a time, each run cut
+// The file is read a piece at a time; the lines are parsed a piece at a time, each run cut
 // after its last line end, where no field runs on.
 std::optional<QString> OldPathsInFile::pass(const Sink* sink, std::uint64_t& checksum) const {
     constexpr std::size_t kPiece = 64 * 1024;
-    constexpr std::size_t kRun = 4 * kPiece;
+    constexpr std::size_t kRun = kPiece;
     Checksum::Stream sum;
     std::string run;
     auto parse = [&](std::size_t upTo) {

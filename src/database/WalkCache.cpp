@@ -25,6 +25,19 @@ struct Head {
     std::uint64_t skipSize;
 };
 
+// One directory as the last walk left it. The subdirectories of a directory lie side by side,
+// after it.
+struct WalkCacheRecord {
+    std::uint64_t inode;
+    std::int64_t changedNs;
+    std::uint32_t firstChild;
+    std::uint32_t childCount;
+    std::uint32_t nameOffset;
+    std::uint16_t nameLength;
+    std::uint16_t listed;  // 1: its subdirectories are these, as long as its stamp holds
+};
+static_assert(sizeof(WalkCacheRecord) == 32);
+
 struct StoredRoot {
     std::uint64_t device;
     std::uint32_t record;
@@ -52,26 +65,27 @@ bool walkableName(const char* name, std::size_t length) {
     return true;
 }
 
-// What a directory of either source gives the writer.
+// What a directory gives the writer: as this walk found it, where one it did not reach is taken
+// as found with nothing below it, or as the last walk left it.
 struct TreeSide {
+    using Item = DirTree::Node;
+    static const Item* children(const Item& n) { return n.children; }
+    static std::uint32_t childCount(const Item& n) { return n.fromCache ? 0 : n.childCount; }
+    static std::string_view name(const Item& n) { return {n.name, n.nameLength}; }
+    static WalkCacheRecord record(const Item& n) {
+        if (n.fromCache)
+            return {};
+        return {n.stamp.inode, n.stamp.changedNs, 0, n.childCount, 0, 0, std::uint16_t(n.listed)};
+    }
+};
+
+struct KeptSide {
     using Item = DirTree::Node;
     static const Item* children(const Item& n) { return n.children; }
     static std::uint32_t childCount(const Item& n) { return n.childCount; }
     static std::string_view name(const Item& n) { return {n.name, n.nameLength}; }
     static WalkCacheRecord record(const Item& n) {
-        const DirTree::Node::Stamp stamp = n.stamped ? n.stamp : DirTree::Node::Stamp{0, 0};
-        return {stamp.inode, stamp.changedNs, 0, n.childCount, 0, 0, std::uint16_t(n.listed)};
-    }
-};
-
-struct CacheSide {
-    using Item = WalkCacheRecord;
-    const WalkCache& cache;
-    const Item* children(const Item& r) const { return cache.children(r); }
-    static std::uint32_t childCount(const Item& r) { return r.childCount; }
-    std::string_view name(const Item& r) const { return {cache.name(r), r.nameLength}; }
-    static WalkCacheRecord record(const Item& r) {
-        return {r.inode, r.changedNs, 0, r.childCount, 0, 0, r.listed};
+        return {n.stamp.inode, n.stamp.changedNs, 0, n.childCount, 0, 0, std::uint16_t(n.listed)};
     }
 };
 
@@ -91,7 +105,7 @@ void forEachRoot(const DirTree& tree, const WalkCache* old, Add&& add) {
         return;
     for (const WalkCache::Root& root : old->roots())
         if (std::find(walked.begin(), walked.end(), root.native) == walked.end())
-            add(root.native, root.device, *root.record, CacheSide{*old});
+            add(root.native, root.device, *root.node, KeptSide{});
 }
 
 // Each root's directories go breadth first, so that the subdirectories of each lie side by side.
@@ -172,86 +186,156 @@ std::optional<QString> addBody(CacheFileWriter& file, const DirTree& tree, const
 
 }  // namespace
 
-std::optional<WalkCache> WalkCache::parse(std::vector<std::uint64_t> words, std::size_t size,
-                                          std::string_view skip) {
-    if (size > words.size() * sizeof(std::uint64_t))
-        return std::nullopt;
-    const std::string_view body(reinterpret_cast<const char*>(words.data()), size);
+// Reads a body in order, a piece at a time, into the nodes of a tree: records, roots, names
+// and the skip list's fingerprint; then checks it whole.
+class WalkCache::Loader {
+public:
+    // read(into, size) gives the body's next bytes, false when it cannot.
+    template <class Read>
+    static std::optional<WalkCache> load(std::uint64_t size, std::string_view skip, Read&& read);
+
+private:
+    static bool consistent(WalkCache& cache, const Head& head,
+                           const std::vector<std::uint32_t>& nameOffsets,
+                           const std::vector<StoredRoot>& roots);
+};
+
+template <class Read>
+std::optional<WalkCache> WalkCache::Loader::load(std::uint64_t size, std::string_view skip,
+                                                 Read&& read) {
     Head head{};
-    if (body.size() < sizeof head)
+    if (size < sizeof head || !read(reinterpret_cast<char*>(&head), sizeof head))
         return std::nullopt;
-    std::memcpy(&head, body.data(), sizeof head);
-    const std::uint64_t rest = body.size() - sizeof head;
+    const std::uint64_t rest = size - sizeof head;
     if (head.records > rest / sizeof(WalkCacheRecord) || head.roots > rest / sizeof(StoredRoot) ||
         head.records >= UINT32_MAX || head.namesSize >= UINT32_MAX || head.skipSize > rest ||
         head.records * sizeof(WalkCacheRecord) + head.roots * sizeof(StoredRoot) + head.namesSize +
                 head.skipSize !=
             rest ||
-        body.substr(body.size() - head.skipSize) != skip)
+        head.skipSize != skip.size())
         return std::nullopt;
     WalkCache cache;
-    const char* at = body.data() + sizeof head;
-    cache.records_ = reinterpret_cast<const WalkCacheRecord*>(at);
-    const auto* roots =
-        reinterpret_cast<const StoredRoot*>(at + head.records * sizeof(WalkCacheRecord));
-    cache.names_ = at + head.records * sizeof(WalkCacheRecord) + head.roots * sizeof(StoredRoot);
-    const char* names = cache.names_;
+    cache.nodes_ = std::make_unique<DirTree::Node[]>(head.records);
+    std::vector<std::uint32_t> nameOffsets(head.records);
+    constexpr std::size_t kPiece = 2048;
+    WalkCacheRecord piece[kPiece];
+    for (std::uint64_t at = 0; at < head.records;) {
+        const std::size_t count = std::min<std::uint64_t>(kPiece, head.records - at);
+        if (!read(reinterpret_cast<char*>(piece), count * sizeof(WalkCacheRecord)))
+            return std::nullopt;
+        for (std::size_t k = 0; k < count; ++k, ++at) {
+            const WalkCacheRecord& r = piece[k];
+            // Forward only, so that following the records always ends.
+            if (r.listed > 1 ||
+                (r.childCount &&
+                 (r.firstChild <= at || std::uint64_t(r.firstChild) + r.childCount > head.records)))
+                return std::nullopt;
+            DirTree::Node& node = cache.nodes_[at];
+            node.children = r.childCount ? &cache.nodes_[r.firstChild] : nullptr;
+            node.stamp = {r.inode, r.changedNs};
+            node.childCount = r.childCount;
+            node.nameLength = r.nameLength;
+            node.listed = r.listed;
+            node.fromCache = true;
+            nameOffsets[at] = r.nameOffset;
+        }
+    }
+    std::vector<StoredRoot> roots(head.roots);
+    cache.names_ = std::make_unique_for_overwrite<char[]>(head.namesSize);
+    std::string fingerprint(head.skipSize, '\0');
+    if (!read(reinterpret_cast<char*>(roots.data()), roots.size() * sizeof(StoredRoot)) ||
+        !read(cache.names_.get(), head.namesSize) ||
+        !read(fingerprint.data(), fingerprint.size()) || fingerprint != skip ||
+        !consistent(cache, head, nameOffsets, roots))
+        return std::nullopt;
+    return cache;
+}
 
-    // Checked in parts on all threads; the children's names once every record is known sound.
+// Every name in its place, and the records a forest: each root's directories after it, each
+// directory but a root the subdirectory of the one directory before it whose block holds it,
+// so that the walk, which changes them in place, reaches each directory once.
+bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
+                                   const std::vector<std::uint32_t>& nameOffsets,
+                                   const std::vector<StoredRoot>& roots) {
+    const char* names = cache.names_.get();
+    std::vector<std::uint64_t> rootRecords;
+    for (const StoredRoot& root : roots) rootRecords.push_back(root.record);
+    // The names are checked in parts on all threads.
     const std::size_t parts = partsFor(head.records, 16384);
-    std::vector<std::uint64_t> children(parts, 0);
     std::vector<char> sound(parts, 1);
-    const auto range = [&](std::size_t part) {
-        return std::pair(head.records * part / parts, head.records * (part + 1) / parts);
-    };
     runParts(parts, [&](std::size_t part) {
-        for (auto [i, end] = range(part); i < end; ++i) {
-            const WalkCacheRecord& r = cache.records_[i];
-            if (r.listed > 1 || !nulEnded(names, head.namesSize, r.nameOffset, r.nameLength) ||
-                // Forward only, so that following the records always ends.
-                (r.childCount && (r.firstChild <= i ||
-                                  std::uint64_t(r.firstChild) + r.childCount > head.records))) {
+        for (std::uint64_t i = head.records * part / parts; i < head.records * (part + 1) / parts;
+             ++i) {
+            DirTree::Node& node = cache.nodes_[i];
+            if (!nulEnded(names, head.namesSize, nameOffsets[i], node.nameLength)) {
                 sound[part] = 0;
                 return;
             }
-            children[part] += r.childCount;
-        }
-    });
-    std::uint64_t allChildren = 0;
-    for (std::size_t part = 0; part < parts; ++part) allChildren += children[part];
-    if (std::find(sound.begin(), sound.end(), 0) != sound.end() || allChildren > head.records)
-        return std::nullopt;
-    runParts(parts, [&](std::size_t part) {
-        for (auto [i, end] = range(part); i < end; ++i) {
-            const WalkCacheRecord& r = cache.records_[i];
-            for (std::uint32_t k = 0; k < r.childCount; ++k) {
-                const WalkCacheRecord& child = cache.records_[r.firstChild + k];
-                if (!walkableName(names + child.nameOffset, child.nameLength)) {
-                    sound[part] = 0;
-                    return;
-                }
+            node.name = names + nameOffsets[i];
+            if (!walkableName(node.name, node.nameLength) &&
+                std::find(rootRecords.begin(), rootRecords.end(), i) == rootRecords.end()) {
+                sound[part] = 0;
+                return;
             }
         }
     });
     if (std::find(sound.begin(), sound.end(), 0) != sound.end())
-        return std::nullopt;
-    for (std::uint64_t i = 0; i < head.roots; ++i) {
-        StoredRoot root;
-        std::memcpy(&root, &roots[i], sizeof root);
-        if (root.record >= head.records ||
-            !nulEnded(names, head.namesSize, root.nativeOffset, root.nativeLength))
-            return std::nullopt;
-        cache.roots_.push_back({std::string_view(names + root.nativeOffset, root.nativeLength),
-                                root.device, &cache.records_[root.record]});
+        return false;
+    std::uint64_t nextFree = 0;  // the first record no directory so far holds
+    std::size_t nextRoot = 0;
+    for (std::uint64_t i = 0; i < head.records; ++i) {
+        const DirTree::Node& node = cache.nodes_[i];
+        if (nextRoot < roots.size() && rootRecords[nextRoot] == i) {
+            if (nextFree != i)
+                return false;
+            nextFree = i + 1;
+            ++nextRoot;
+        } else if (i >= nextFree) {
+            return false;
+        }
+        if (node.childCount) {
+            if (node.children != &cache.nodes_[nextFree])
+                return false;
+            nextFree += node.childCount;
+        }
     }
-    cache.body_ = std::move(words);  // the views stay: a vector's buffer moves along
-    return cache;
+    if (nextRoot != roots.size() || nextFree != head.records)
+        return false;
+    for (const StoredRoot& root : roots) {
+        if (!nulEnded(names, head.namesSize, root.nativeOffset, root.nativeLength))
+            return false;
+        cache.roots_.push_back({std::string_view(names + root.nativeOffset, root.nativeLength),
+                                root.device, &cache.nodes_[root.record]});
+    }
+    return true;
 }
 
-const WalkCacheRecord* WalkCache::root(std::string_view native, std::uint64_t device) const {
-    for (const Root& root : roots_)
-        if (root.native == native && root.device == device)
-            return root.record;
+WalkCache::WalkCache() = default;
+WalkCache::WalkCache(WalkCache&&) noexcept = default;
+WalkCache& WalkCache::operator=(WalkCache&&) noexcept = default;
+WalkCache::~WalkCache() = default;
+
+std::optional<WalkCache> WalkCache::parse(std::string_view body, std::string_view skip) {
+    std::size_t at = 0;
+    try {
+        return Loader::load(body.size(), skip, [&](char* into, std::size_t size) {
+            if (size > body.size() - at)
+                return false;
+            std::memcpy(into, body.data() + at, size);
+            at += size;
+            return true;
+        });
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+const WalkCache::Root* WalkCache::claim(std::string_view native) {
+    for (Root& root : roots_)
+        if (root.native == native && !root.claimed) {
+            root.claimed = true;
+            return &root;
+        }
     return nullptr;
 }
 
@@ -262,18 +346,17 @@ QString walkCacheName(const QString& dataFile) {
 std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileStamp& stamp,
                                        std::string_view skip) {
     CacheFileReader file;
-    if (!file.open(walkCacheName(dataFile), kWalk, stamp) || file.bodySize() > SIZE_MAX / 2)
+    if (!file.open(walkCacheName(dataFile), kWalk, stamp))
         return std::nullopt;
-    const std::size_t size = file.bodySize();
-    std::vector<std::uint64_t> words;
     try {
-        words.resize((size + 7) / 8);
+        std::optional<WalkCache> cache = WalkCache::Loader::load(
+            file.bodySize(), skip,
+            [&](char* into, std::size_t size) { return file.readNext(into, size); });
+        if (cache && file.readWhole())
+            return cache;
     } catch (const std::bad_alloc&) {
-        return std::nullopt;
     }
-    if (!file.readBody({std::span(reinterpret_cast<char*>(words.data()), size)}))
-        return std::nullopt;
-    return WalkCache::parse(std::move(words), size, skip);
+    return std::nullopt;
 }
 
 WalkCacheWriter::WalkCacheWriter(const QString& dataFile)
