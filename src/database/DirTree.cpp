@@ -304,7 +304,11 @@ private:
                 continue;
             }
             Node* child = frame.next++;
-            if (child->fromCache && unchanged(top, child)) {
+            DirectoryReader::Stamp stamp;
+            const bool proving = child->fromCache && child->listed;
+            const bool leavesTold = reader_->linksCountSubdirectories();
+            const bool stamped = (proving || leavesTold) && stampFromAnchor(top, child, stamp);
+            if (stamped && proving && unchanged(child, stamp)) {
                 if (child->childCount == 0)
                     continue;
                 // Its subdirectories are told by shorter paths from it, where that pays for
@@ -322,6 +326,10 @@ private:
                 stack_.push_back(Frame{fd, child, child->children,
                                        child->children + child->childCount, child->stamp.inode,
                                        fd < 0});
+                continue;
+            }
+            if (stamped && leavesTold && stamp.links == 2) {
+                takeAsLeaf(child, stamp);
                 continue;
             }
             if (stack_[top].fd < 0)
@@ -476,9 +484,27 @@ private:
     // costs most, and many threads doing it wait for each other. The path may pass through a
     // directory replaced meanwhile; what the stamp names is then another directory, and it is
     // opened as usual.
-    bool unchanged(std::size_t top, Node* child) {
-        if (!child->listed)
+    bool unchanged(Node* child, const DirectoryReader::Stamp& stamp) {
+        if (stamp.inode != child->stamp.inode || stamp.changedNs != child->stamp.changedNs)
             return false;
+        keepFromCache(child);
+        return true;
+    }
+
+    // One whose links say it has no subdirectory needs no opening either. Its stamp, taken
+    // before any listing would be, holds as a listing's: a change after it moves its time.
+    void takeAsLeaf(Node* child, const DirectoryReader::Stamp& stamp) {
+        child->fromCache = false;
+        child->children = nullptr;
+        child->childCount = 0;
+        child->stamp = {stamp.inode, stamp.changedNs};
+        child->listed = clearlyBefore(stamp.changedNs, startNs_);
+        read_.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // The stamp of a child of the top frame, by its path from the nearest open ancestor, when
+    // it is a directory of the walk's own mount.
+    bool stampFromAnchor(std::size_t top, const Node* child, DirectoryReader::Stamp& stamp) {
         std::size_t anchor = top;
         while (stack_[anchor].fd < 0) --anchor;
         anchor_ = anchor;
@@ -489,15 +515,10 @@ private:
             relative_ += '/';
         }
         relative_.append(child->name, child->nameLength);
-        DirectoryReader::Stamp stamp;
-        if (relative_.size() >= kLongestRelativePath ||
-            !DirectoryReader::stampOf(stack_[anchor].fd, relative_.c_str(), stamp) ||
-            !stamp.directory || stamp.device != device_ ||
-            (stamp.mount && mount_ && stamp.mount != mount_) || stamp.inode != child->stamp.inode ||
-            stamp.changedNs != child->stamp.changedNs)
-            return false;
-        keepFromCache(child);
-        return true;
+        return relative_.size() < kLongestRelativePath &&
+               DirectoryReader::stampOf(stack_[anchor].fd, relative_.c_str(), stamp) &&
+               stamp.directory && stamp.device == device_ &&
+               (!stamp.mount || !mount_ || stamp.mount == mount_);
     }
 
     static void collect(void* self, const char* name, std::size_t length, std::uint64_t inode) {
