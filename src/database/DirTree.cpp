@@ -339,7 +339,9 @@ private:
                 keepAsWayBack(top);
             if (fd < 0)
                 continue;
-            list(fd, child);
+            // A stamp told by name from the descriptor it was opened from belongs to what was
+            // opened, or to a directory renamed or removed since, whose time then moved.
+            list(fd, child, stamped && anchor_ == top && stack_[top].fd >= 0 ? &stamp : nullptr);
             if (child->childCount == 0) {
                 DirectoryReader::close(fd);
                 continue;
@@ -425,11 +427,15 @@ private:
 
     // Lists the directory, or keeps its subdirectories from the cache where its stamp says they
     // are the same.
-    void list(int fd, Node* node) {
+    void list(int fd, Node* node, const DirectoryReader::Stamp* told = nullptr) {
         const Node was = *node;
         node->fromCache = false;
         DirectoryReader::Stamp stamp;
-        const bool stamped = DirectoryReader::stampOf(fd, stamp);
+        bool stamped = true;
+        if (told)
+            stamp = *told;
+        else
+            stamped = DirectoryReader::stampOf(fd, stamp);
         node->stamp = stamped ? Node::Stamp{stamp.inode, stamp.changedNs} : Node::Stamp{};
         if (stamped && was.fromCache && was.listed && was.stamp.inode == stamp.inode &&
             was.stamp.changedNs == stamp.changedNs) {
