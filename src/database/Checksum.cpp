@@ -134,11 +134,14 @@ std::uint64_t Checksum::Stream::blockSum() const {
 }
 
 std::uint64_t Checksum::Stream::total() const {
-    if (blockSize_ == 0)
-        return combine(sums_);
+    return combine(blockSums());
+}
+
+std::vector<std::uint64_t> Checksum::Stream::blockSums() const {
     std::vector<std::uint64_t> all = sums_;
-    all.push_back(blockSum());
-    return combine(all);
+    if (blockSize_ != 0)
+        all.push_back(blockSum());
+    return all;
 }
 
 }  // namespace zelkor

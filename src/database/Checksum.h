@@ -26,6 +26,9 @@ struct Checksum {
         void add(const char* bytes, std::size_t size);
         // Of all the bytes given.
         std::uint64_t total() const;
+        // The checksums of the blocks given so far, the last one perhaps partial: what
+        // combine() joins, so that streams of whole blocks each can be joined in order.
+        std::vector<std::uint64_t> blockSums() const;
 
     private:
         void startBlock();

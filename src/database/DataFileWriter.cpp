@@ -26,8 +26,12 @@ void DataFileWriter::add(std::string_view path) {
 void DataFileWriter::flush() {
     checksum_.add(chunk_.data(), chunk_.size());
     file_.write(chunk_.data(), chunk_.size());
+    const std::uint64_t before = size_;
     size_ += chunk_.size();
     chunk_.clear();
+    // The disk writes while the rest is made.
+    if (size_ / kWriteBackStep != before / kWriteBackStep)
+        file_.startWriteBack();
 }
 
 std::optional<QString> DataFileWriter::commit() {

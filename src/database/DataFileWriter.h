@@ -30,6 +30,7 @@ public:
 private:
     // Small: a rebuild's memory is mostly its tree, and what a writer holds adds to it.
     static constexpr std::size_t kChunk = 64 * 1024;
+    static constexpr std::size_t kWriteBackStep = 1024 * 1024;
 
     void flush();
 

@@ -278,6 +278,7 @@ private:
             return;
         device_ = task.device;
         mount_ = task.mount;
+        reader_->readsOn(task.fd, device_);
         list(task.fd, task.node);
         if (task.node->childCount == 0) {
             DirectoryReader::close(task.fd);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "database/Checksum.h"
+#include "database/Parallel.h"
 #include "database/PathList.h"
 
 namespace zelkor {
@@ -44,6 +45,8 @@ void OldPathsInFile::passChecked(const Sink* sink) const {
 // The file is read a piece at a time; the lines are parsed a piece at a time, each run cut
 // after its last line end, where no field runs on.
 std::optional<QString> OldPathsInFile::pass(const Sink* sink, std::uint64_t& checksum) const {
+    if (!sink)
+        return sumOnAllThreads(checksum);
     constexpr std::size_t kPiece = 64 * 1024;
     constexpr std::size_t kRun = kPiece;
     Checksum::Stream sum;
@@ -69,8 +72,6 @@ std::optional<QString> OldPathsInFile::pass(const Sink* sink, std::uint64_t& che
                 return QStringLiteral("the data file changed while the rebuild read it");
             sum.add(piece.data(), got);
             at += got;
-            if (!sink)
-                continue;
             run.append(piece.data(), got);
             if (run.size() >= kRun) {
                 const std::size_t end = run.find_last_of("\r\n");
@@ -78,14 +79,56 @@ std::optional<QString> OldPathsInFile::pass(const Sink* sink, std::uint64_t& che
                     parse(end + 1);
             }
         }
-        if (sink)
-            parse(run.size());
+        parse(run.size());
     } catch (const std::length_error& e) {
         return QString::fromUtf8(e.what());
     } catch (const std::bad_alloc&) {
         return QStringLiteral("not enough memory to read the data file");
     }
     checksum = sum.total();
+    return std::nullopt;
+}
+
+// Each thread reads whole checksum blocks, a piece at a time.
+std::optional<QString> OldPathsInFile::sumOnAllThreads(std::uint64_t& checksum) const {
+    constexpr std::size_t kPiece = 64 * 1024;
+    const QString changed = QStringLiteral("the data file changed while the rebuild read it");
+    const QString lacking = QStringLiteral("not enough memory to read the data file");
+    const std::uint64_t size = file_->size();
+    const std::size_t blocks = std::size_t((size + Checksum::kBlock - 1) / Checksum::kBlock);
+    const std::size_t parts = partsFor(blocks, 1);
+    std::vector<std::vector<std::uint64_t>> sums(parts);
+    std::vector<std::optional<QString>> failures(parts);
+    runParts(parts, [&](std::size_t part) {
+        try {
+            std::string piece(kPiece, '\0');
+            Checksum::Stream sum;
+            const std::uint64_t end = std::min<std::uint64_t>(
+                size, std::uint64_t(blocks * (part + 1) / parts) * Checksum::kBlock);
+            for (std::uint64_t at = std::uint64_t(blocks * part / parts) * Checksum::kBlock;
+                 at < end;) {
+                const std::size_t want = std::min<std::uint64_t>(kPiece, end - at);
+                std::size_t got = 0;
+                failures[part] = file_->readAt(at, piece.data(), want, got);
+                if (!failures[part] && got != want)
+                    failures[part] = changed;
+                if (failures[part])
+                    return;
+                sum.add(piece.data(), got);
+                at += got;
+            }
+            sums[part] = sum.blockSums();
+        } catch (const std::bad_alloc&) {
+            failures[part] = lacking;
+        }
+    });
+    std::vector<std::uint64_t> all;
+    for (std::size_t part = 0; part < parts; ++part) {
+        if (failures[part])
+            return failures[part];
+        all.insert(all.end(), sums[part].begin(), sums[part].end());
+    }
+    checksum = Checksum::combine(all);
     return std::nullopt;
 }
 

@@ -54,6 +54,7 @@ private:
     void passChecked(const Sink* sink) const;
     // Without a sink only the checksum is worked out.
     std::optional<QString> pass(const Sink* sink, std::uint64_t& checksum) const;
+    std::optional<QString> sumOnAllThreads(std::uint64_t& checksum) const;
 
     std::optional<ReadOnlyFile> file_;
     mutable bool passed_ = false;

@@ -70,6 +70,7 @@ std::optional<QString> AtomicFileWriter::open() {
     if (folderFd_ < 0)
         return fail(errno);
     removeStaleVersions();
+    written_ = writtenBack_ = 0;
     fd_ = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files here: a named one, removed again on any failure.
@@ -108,8 +109,18 @@ bool AtomicFileWriter::write(const char* data, std::size_t size) {
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        written_ += static_cast<std::uint64_t>(n);
     }
     return true;
+}
+
+void AtomicFileWriter::startWriteBack() {
+    if (failure_ || fd_ < 0 || written_ == writtenBack_)
+        return;
+    // Only a hint to the kernel: the commit's fsync still answers for the bytes.
+    ::sync_file_range(fd_, static_cast<off_t>(writtenBack_),
+                      static_cast<off_t>(written_ - writtenBack_), SYNC_FILE_RANGE_WRITE);
+    writtenBack_ = written_;
 }
 
 bool AtomicFileWriter::writeAt(std::uint64_t offset, const char* data, std::size_t size) {

@@ -68,9 +68,15 @@ public:
     using DirectorySink = void (*)(void* context, const char* name, std::size_t length,
                                    std::uint64_t inode);
     bool readSubdirectories(int fd, DirectorySink onDirectory, void* context);
+    // The directories read next lie on the file system `device` of the open directory `fd`.
+    void readsOn(int fd, std::uint64_t device);
 
 private:
     std::unique_ptr<char[]> buffer_;
+    std::uint64_t device_ = 0;
+    // The file system gives as many entries as fit at each read: one that left room for the
+    // longest entry has reached the end.
+    bool fillsEachRead_ = false;
 };
 
 }  // namespace zelkor
