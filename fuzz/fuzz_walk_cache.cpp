@@ -39,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const DirTree::Node* node = todo.back();
         todo.pop_back();
         FUZZ_CHECK(seen.insert(node).second);
-        FUZZ_CHECK(node->fromCache && std::string_view(node->name).size() == node->nameLength);
+        FUZZ_CHECK(node->fromCache);
         for (std::uint32_t i = 0; i < node->childCount; ++i) {
             const DirTree::Node* child = node->children + i;
-            FUZZ_CHECK(child > node && child->nameLength > 0 && child->name[0] != '.');
+            FUZZ_CHECK(child > node && !child->nameView().empty() && child->name()[0] != '.');
             todo.push_back(child);
         }
     }

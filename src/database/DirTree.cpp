@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -97,7 +98,7 @@ public:
         if (count_ > kLinear) {
             byName_.reserve(count_);
             for (std::uint32_t i = 0; i < count_; ++i)
-                byName_.emplace(std::string_view(first_[i].name, first_[i].nameLength), &first_[i]);
+                byName_.emplace(first_[i].nameView(), &first_[i]);
         }
     }
     const Node* find(std::string_view name) const {
@@ -106,7 +107,7 @@ public:
             return it == byName_.end() ? nullptr : it->second;
         }
         for (std::uint32_t i = 0; i < count_; ++i)
-            if (std::string_view(first_[i].name, first_[i].nameLength) == name)
+            if (first_[i].nameView() == name)
                 return &first_[i];
         return nullptr;
     }
@@ -246,7 +247,8 @@ public:
         }
         reader_ = nullptr;
         std::vector<Frame>().swap(stack_);
-        std::vector<Pending>().swap(pending_);
+        std::vector<std::size_t>().swap(pending_);
+        std::string().swap(pendingNames_);
     }
 
     std::exception_ptr failure() const { return failure_; }
@@ -267,10 +269,6 @@ private:
     struct WayBack {
         int fd = -1;
         std::size_t level = 0;
-    };
-    struct Pending {
-        const char* name;
-        std::uint32_t length;
     };
 
     void walkTask(Task task) {
@@ -334,7 +332,7 @@ private:
             }
             if (stack_[top].fd < 0)
                 regain(top);
-            int fd = openChild(top, child->name);
+            int fd = openChild(top, child->name());
             if (frame.next == frame.end && top > 0)
                 keepAsWayBack(top);
             if (fd < 0)
@@ -364,8 +362,10 @@ private:
             return false;
         tree_.rootDevices_[i] = root.device;
         if (const CachedRoot cached = tree_.rootCached_[i];
-            cached.node && cached.device == root.device)
+            cached.node && cached.device == root.device) {
             *task.node = *cached.node;
+            task.node->nameOffset = 0;
+        }
         task.fd = root.fd;
         task.device = root.device;
         task.mount = DirectoryReader::mountOf(root.fd);
@@ -445,23 +445,30 @@ private:
         node->children = nullptr;
         node->childCount = 0;
         pending_.clear();
+        pendingNames_.clear();
         read_.fetch_add(1, std::memory_order_relaxed);
         const bool whole = reader_->readSubdirectories(fd, &Worker::collect, this);
         // A change within the clock's granularity of the listing may not have moved the time.
         node->listed = stamped && whole && clearlyBefore(stamp.changedNs, startNs_);
         if (pending_.empty())
             return;
-        Node* children = allocateNodes(pending_.size());
-        for (std::size_t i = 0; i < pending_.size(); ++i) {
-            Node* child = new (&children[i]) Node;
-            child->name = pending_[i].name;
-            child->nameLength = std::uint16_t(pending_[i].length);
-        }
+        // The subdirectories, then their names.
+        const std::size_t nodeBytes = pending_.size() * sizeof(Node);
+        if (pending_.size() > Node::kMostChildren ||
+            nodeBytes + pendingNames_.size() > Node::kFarthestName)
+            throw std::length_error("a directory with too many subdirectories");
+        auto* block =
+            static_cast<char*>(arena_.allocate(nodeBytes + pendingNames_.size(), alignof(Node)));
+        std::memcpy(block + nodeBytes, pendingNames_.data(), pendingNames_.size());
+        Node* children = reinterpret_cast<Node*>(block);
+        for (std::size_t i = 0; i < pending_.size(); ++i) new (&children[i]) Node;
+        for (std::size_t i = 0; i < pending_.size(); ++i)
+            children[i].setName(block + nodeBytes + pending_[i]);
         // A subdirectory the last walk found keeps what it found below it, to be proven.
         if (was.fromCache && was.childCount) {
             const CachedNames names(was.children, was.childCount);
             for (std::size_t i = 0; i < pending_.size(); ++i)
-                if (const Node* found = names.find({pending_[i].name, pending_[i].length})) {
+                if (const Node* found = names.find(children[i].nameView())) {
                     children[i].children = found->children;
                     children[i].childCount = found->childCount;
                     children[i].stamp = found->stamp;
@@ -472,10 +479,6 @@ private:
         node->children = children;
         node->childCount = static_cast<std::uint32_t>(pending_.size());
         logged_.fetch_add(pending_.size(), std::memory_order_relaxed);
-    }
-
-    Node* allocateNodes(std::size_t count) {
-        return static_cast<Node*>(arena_.allocate(count * sizeof(Node), alignof(Node)));
     }
 
     // Its subdirectories stay those of the cache, each to be proven in turn.
@@ -517,10 +520,10 @@ private:
         relativeDepth_ = top - anchor + 1;
         relative_.clear();
         for (std::size_t level = anchor + 1; level <= top; ++level) {
-            relative_.append(stack_[level].self->name, stack_[level].self->nameLength);
+            relative_.append(stack_[level].self->name());
             relative_ += '/';
         }
-        relative_.append(child->name, child->nameLength);
+        relative_.append(child->name());
         return relative_.size() < kLongestRelativePath &&
                DirectoryReader::stampOf(stack_[anchor].fd, relative_.c_str(), stamp) &&
                stamp.directory && stamp.device == device_ &&
@@ -532,9 +535,8 @@ private:
         if (!storable(name, length) || length > UINT16_MAX ||
             (worker.skip_ && worker.skip_->skips({name, length}, worker.device_, inode)))
             return;
-        auto* copy = static_cast<char*>(worker.arena_.allocate(length + 1, 1));
-        std::memcpy(copy, name, length + 1);
-        worker.pending_.push_back(Pending{copy, static_cast<std::uint32_t>(length)});
+        worker.pending_.push_back(worker.pendingNames_.size());
+        worker.pendingNames_.append(name, length + 1);
     }
 
     // Opens a child of the frame at `index`; a frame without a descriptor is reached again
@@ -546,7 +548,7 @@ private:
         while (stack_[anchor].fd < 0) --anchor;
         int fd = stack_[anchor].fd;
         for (std::size_t level = anchor + 1; level <= index && fd >= 0; ++level) {
-            int next = DirectoryReader::openSubdirectory(fd, stack_[level].self->name, device_);
+            int next = DirectoryReader::openSubdirectory(fd, stack_[level].self->name(), device_);
             if (fd != stack_[anchor].fd)
                 DirectoryReader::close(fd);
             fd = next;
@@ -568,7 +570,7 @@ private:
                 if (!pool_.hungry())
                     return;
                 Node* child = --frame.end;
-                int fd = openChild(index, child->name);
+                int fd = openChild(index, child->name());
                 if (fd >= 0 && !pool_.give(Task{fd, device_, mount_, child})) {
                     DirectoryReader::close(fd);
                     ++frame.end;  // walked here after all
@@ -595,8 +597,9 @@ private:
     DirectoryReader* reader_ = nullptr;
     Arena arena_;
     std::vector<Frame> stack_;
-    std::vector<Pending> pending_;
-    std::string relative_;  // from the anchor_ frame's directory to the child last told
+    std::vector<std::size_t> pending_;  // the listing's names, where each is in pendingNames_
+    std::string pendingNames_;          // each ended by its NUL
+    std::string relative_;              // from the anchor_ frame's directory to the child last told
     std::size_t anchor_ = 0;
     std::size_t relativeDepth_ = 0;
     const std::int64_t startNs_;  // when the walk began
@@ -688,7 +691,7 @@ void DirTree::forEachPathBelow(std::size_t i, void (*sink)(void* context, std::s
         }
         const Node* node = level.next++;
         path.resize(level.base);
-        path.append(node->name, node->nameLength);
+        path.append(node->name());
         sink(context, path);
         if (node->childCount != 0 && !node->fromCache) {
             path += '\\';

@@ -89,9 +89,10 @@ std::optional<QString> OldPathsInFile::pass(const Sink* sink, std::uint64_t& che
     return std::nullopt;
 }
 
-// Each thread reads whole checksum blocks, a piece at a time.
+// Each thread reads whole checksum blocks, a piece at a time. The pieces are small and on the
+// threads' stacks: a heap buffer freed on a pool thread stays with the process.
 std::optional<QString> OldPathsInFile::sumOnAllThreads(std::uint64_t& checksum) const {
-    constexpr std::size_t kPiece = 64 * 1024;
+    constexpr std::size_t kPiece = 16 * 1024;
     const QString changed = QStringLiteral("the data file changed while the rebuild read it");
     const QString lacking = QStringLiteral("not enough memory to read the data file");
     const std::uint64_t size = file_->size();
@@ -101,7 +102,7 @@ std::optional<QString> OldPathsInFile::sumOnAllThreads(std::uint64_t& checksum) 
     std::vector<std::optional<QString>> failures(parts);
     runParts(parts, [&](std::size_t part) {
         try {
-            std::string piece(kPiece, '\0');
+            char piece[kPiece];
             Checksum::Stream sum;
             const std::uint64_t end = std::min<std::uint64_t>(
                 size, std::uint64_t(blocks * (part + 1) / parts) * Checksum::kBlock);
@@ -109,12 +110,12 @@ std::optional<QString> OldPathsInFile::sumOnAllThreads(std::uint64_t& checksum) 
                  at < end;) {
                 const std::size_t want = std::min<std::uint64_t>(kPiece, end - at);
                 std::size_t got = 0;
-                failures[part] = file_->readAt(at, piece.data(), want, got);
+                failures[part] = file_->readAt(at, piece, want, got);
                 if (!failures[part] && got != want)
                     failures[part] = changed;
                 if (failures[part])
                     return;
-                sum.add(piece.data(), got);
+                sum.add(piece, got);
                 at += got;
             }
             sums[part] = sum.blockSums();

@@ -71,7 +71,7 @@ struct TreeSide {
     using Item = DirTree::Node;
     static const Item* children(const Item& n) { return n.children; }
     static std::uint32_t childCount(const Item& n) { return n.fromCache ? 0 : n.childCount; }
-    static std::string_view name(const Item& n) { return {n.name, n.nameLength}; }
+    static std::string_view name(const Item& n) { return n.nameView(); }
     static WalkCacheRecord record(const Item& n) {
         if (n.fromCache)
             return {};
@@ -83,7 +83,7 @@ struct KeptSide {
     using Item = DirTree::Node;
     static const Item* children(const Item& n) { return n.children; }
     static std::uint32_t childCount(const Item& n) { return n.childCount; }
-    static std::string_view name(const Item& n) { return {n.name, n.nameLength}; }
+    static std::string_view name(const Item& n) { return n.nameView(); }
     static WalkCacheRecord record(const Item& n) {
         return {n.stamp.inode, n.stamp.changedNs, 0, n.childCount, 0, 0, std::uint16_t(n.listed)};
     }
@@ -196,7 +196,6 @@ public:
 
 private:
     static bool consistent(WalkCache& cache, const Head& head,
-                           const std::vector<std::uint32_t>& nameOffsets,
                            const std::vector<StoredRoot>& roots);
 };
 
@@ -214,9 +213,15 @@ std::optional<WalkCache> WalkCache::Loader::load(std::uint64_t size, std::string
             rest ||
         head.skipSize != skip.size())
         return std::nullopt;
+    // The directories, then their names, in one block where each name lies near its directory;
+    // a cache too large for that is not used.
+    const std::uint64_t nodeBytes = head.records * sizeof(DirTree::Node);
+    if (nodeBytes + head.namesSize > DirTree::Node::kFarthestName)
+        return std::nullopt;
     WalkCache cache;
-    cache.nodes_ = std::make_unique<DirTree::Node[]>(head.records);
-    std::vector<std::uint32_t> nameOffsets(head.records);
+    cache.storage_ = std::make_unique_for_overwrite<char[]>(nodeBytes + head.namesSize);
+    cache.nodes_ = reinterpret_cast<DirTree::Node*>(cache.storage_.get());
+    char* const names = cache.storage_.get() + nodeBytes;
     constexpr std::size_t kPiece = 2048;
     WalkCacheRecord piece[kPiece];
     for (std::uint64_t at = 0; at < head.records;) {
@@ -226,53 +231,47 @@ std::optional<WalkCache> WalkCache::Loader::load(std::uint64_t size, std::string
         for (std::size_t k = 0; k < count; ++k, ++at) {
             const WalkCacheRecord& r = piece[k];
             // Forward only, so that following the records always ends.
-            if (r.listed > 1 ||
+            if (r.listed > 1 || r.nameOffset >= head.namesSize ||
+                r.childCount > DirTree::Node::kMostChildren ||
                 (r.childCount &&
                  (r.firstChild <= at || std::uint64_t(r.firstChild) + r.childCount > head.records)))
                 return std::nullopt;
-            DirTree::Node& node = cache.nodes_[at];
+            DirTree::Node& node = *new (&cache.nodes_[at]) DirTree::Node;
             node.children = r.childCount ? &cache.nodes_[r.firstChild] : nullptr;
             node.stamp = {r.inode, r.changedNs};
             node.childCount = r.childCount;
-            node.nameLength = r.nameLength;
             node.listed = r.listed;
             node.fromCache = true;
-            nameOffsets[at] = r.nameOffset;
+            node.setName(names + r.nameOffset);
         }
     }
     std::vector<StoredRoot> roots(head.roots);
-    cache.names_ = std::make_unique_for_overwrite<char[]>(head.namesSize);
     std::string fingerprint(head.skipSize, '\0');
     if (!read(reinterpret_cast<char*>(roots.data()), roots.size() * sizeof(StoredRoot)) ||
-        !read(cache.names_.get(), head.namesSize) ||
-        !read(fingerprint.data(), fingerprint.size()) || fingerprint != skip ||
-        !consistent(cache, head, nameOffsets, roots))
+        !read(names, head.namesSize) || !read(fingerprint.data(), fingerprint.size()) ||
+        fingerprint != skip || !consistent(cache, head, roots))
         return std::nullopt;
     return cache;
 }
 
-// Every name in its place, and the records a forest: each root's directories after it, each
-// directory but a root the subdirectory of the one directory before it whose block holds it,
+// Every name ended within the names, and the records a forest: each root's directories after it,
+// each directory but a root the subdirectory of the one directory before it whose block holds it,
 // so that the walk, which changes them in place, reaches each directory once.
 bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
-                                   const std::vector<std::uint32_t>& nameOffsets,
                                    const std::vector<StoredRoot>& roots) {
-    const char* names = cache.names_.get();
+    const char* names = cache.storage_.get() + head.records * sizeof(DirTree::Node);
+    if (head.namesSize > 0 && names[head.namesSize - 1] != '\0')
+        return false;
     std::vector<std::uint64_t> rootRecords;
     for (const StoredRoot& root : roots) rootRecords.push_back(root.record);
-    // The names are checked in parts on all threads.
+    // The names of all but the roots are checked in parts on all threads.
     const std::size_t parts = partsFor(head.records, 16384);
     std::vector<char> sound(parts, 1);
     runParts(parts, [&](std::size_t part) {
         for (std::uint64_t i = head.records * part / parts; i < head.records * (part + 1) / parts;
              ++i) {
-            DirTree::Node& node = cache.nodes_[i];
-            if (!nulEnded(names, head.namesSize, nameOffsets[i], node.nameLength)) {
-                sound[part] = 0;
-                return;
-            }
-            node.name = names + nameOffsets[i];
-            if (!walkableName(node.name, node.nameLength) &&
+            const std::string_view name = cache.nodes_[i].nameView();
+            if (!walkableName(name.data(), name.size()) &&
                 std::find(rootRecords.begin(), rootRecords.end(), i) == rootRecords.end()) {
                 sound[part] = 0;
                 return;

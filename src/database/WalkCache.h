@@ -51,8 +51,8 @@ public:
 private:
     WalkCache();
 
-    std::unique_ptr<DirTree::Node[]> nodes_;
-    std::unique_ptr<char[]> names_;
+    std::unique_ptr<char[]> storage_;  // the directories, then their names
+    DirTree::Node* nodes_ = nullptr;
     std::vector<Root> roots_;
 };
 
