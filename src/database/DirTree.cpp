@@ -302,7 +302,11 @@ private:
                 continue;
             }
             Node* child = frame.next++;
-            if (child->fromCache && unchanged(top, child)) {
+            DirectoryReader::Stamp stamp;
+            const bool proving = child->fromCache && child->listed;
+            const bool leavesTold = reader_->linksCountSubdirectories();
+            const bool stamped = (proving || leavesTold) && stampFromAnchor(top, child, stamp);
+            if (stamped && proving && unchanged(child, stamp)) {
                 if (child->childCount == 0)
                     continue;
                 // Its subdirectories are told by shorter paths from it, where that pays for
@@ -322,6 +326,10 @@ private:
                                        fd < 0});
                 continue;
             }
+            if (stamped && leavesTold && stamp.links == 2) {
+                takeAsLeaf(child, stamp);
+                continue;
+            }
             if (stack_[top].fd < 0)
                 regain(top);
             int fd = openChild(top, child->name());
@@ -329,7 +337,9 @@ private:
                 keepAsWayBack(top);
             if (fd < 0)
                 continue;
-            list(fd, child);
+            // A stamp told by name from the descriptor it was opened from belongs to what was
+            // opened, or to a directory renamed or removed since, whose time then moved.
+            list(fd, child, stamped && anchor_ == top && stack_[top].fd >= 0 ? &stamp : nullptr);
             if (child->childCount == 0) {
                 DirectoryReader::close(fd);
                 continue;
@@ -417,11 +427,15 @@ private:
 
     // Lists the directory, or keeps its subdirectories from the cache where its stamp says they
     // are the same.
-    void list(int fd, Node* node) {
+    void list(int fd, Node* node, const DirectoryReader::Stamp* told = nullptr) {
         const Node was = *node;
         node->fromCache = false;
         DirectoryReader::Stamp stamp;
-        const bool stamped = DirectoryReader::stampOf(fd, stamp);
+        bool stamped = true;
+        if (told)
+            stamp = *told;
+        else
+            stamped = DirectoryReader::stampOf(fd, stamp);
         node->stamp = stamped ? Node::Stamp{stamp.inode, stamp.changedNs} : Node::Stamp{};
         if (stamped && was.fromCache && was.listed && was.stamp.inode == stamp.inode &&
             was.stamp.changedNs == stamp.changedNs) {
@@ -479,9 +493,27 @@ private:
     // costs most, and many threads doing it wait for each other. The path may pass through a
     // directory replaced meanwhile; what the stamp names is then another directory, and it is
     // opened as usual.
-    bool unchanged(std::size_t top, Node* child) {
-        if (!child->listed)
+    bool unchanged(Node* child, const DirectoryReader::Stamp& stamp) {
+        if (stamp.inode != child->stamp.inode || stamp.changedNs != child->stamp.changedNs)
             return false;
+        keepFromCache(child);
+        return true;
+    }
+
+    // One whose links say it has no subdirectory needs no opening either. Its stamp, taken
+    // before any listing would be, holds as a listing's: a change after it moves its time.
+    void takeAsLeaf(Node* child, const DirectoryReader::Stamp& stamp) {
+        child->fromCache = false;
+        child->children = nullptr;
+        child->childCount = 0;
+        child->stamp = {stamp.inode, stamp.changedNs};
+        child->listed = clearlyBefore(stamp.changedNs, startNs_);
+        read_.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // The stamp of a child of the top frame, by its path from the nearest open ancestor, when
+    // it is a directory of the walk's own mount.
+    bool stampFromAnchor(std::size_t top, const Node* child, DirectoryReader::Stamp& stamp) {
         std::size_t anchor = top;
         while (stack_[anchor].fd < 0) --anchor;
         anchor_ = anchor;
@@ -492,15 +524,10 @@ private:
             relative_ += '/';
         }
         relative_.append(child->name());
-        DirectoryReader::Stamp stamp;
-        if (relative_.size() >= kLongestRelativePath ||
-            !DirectoryReader::stampOf(stack_[anchor].fd, relative_.c_str(), stamp) ||
-            !stamp.directory || stamp.device != device_ ||
-            (stamp.mount && mount_ && stamp.mount != mount_) || stamp.inode != child->stamp.inode ||
-            stamp.changedNs != child->stamp.changedNs)
-            return false;
-        keepFromCache(child);
-        return true;
+        return relative_.size() < kLongestRelativePath &&
+               DirectoryReader::stampOf(stack_[anchor].fd, relative_.c_str(), stamp) &&
+               stamp.directory && stamp.device == device_ &&
+               (!stamp.mount || !mount_ || stamp.mount == mount_);
     }
 
     static void collect(void* self, const char* name, std::size_t length, std::uint64_t inode) {

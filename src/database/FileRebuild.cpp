@@ -58,6 +58,7 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
         std::exception_ptr readFailure;
         {
             std::jthread reading([&] {
+                discardWalkCache(request.dataFile);
                 try {
                     plan.readOld();
                 } catch (...) {

@@ -1,5 +1,6 @@
 #include "database/WalkCache.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -341,6 +342,10 @@ const WalkCache::Root* WalkCache::claim(std::string_view native) {
 
 QString walkCacheName(const QString& dataFile) {
     return cacheFileOf(dataFile, u".walk");
+}
+
+void discardWalkCache(const QString& dataFile) {
+    QFile::remove(walkCacheName(dataFile));
 }
 
 std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileStamp& stamp,

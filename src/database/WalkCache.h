@@ -58,6 +58,10 @@ private:
 
 QString walkCacheName(const QString& dataFile);
 
+// Removes the cache of `dataFile`, which a rebuild that has read it replaces: freeing its blocks
+// then costs nothing at the end, while the new one takes its name.
+void discardWalkCache(const QString& dataFile);
+
 // The cache of `dataFile` when it was written with the file whose stamp is `stamp` and with the
 // skip list of fingerprint `skip`.
 std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileStamp& stamp,

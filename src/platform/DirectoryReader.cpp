@@ -41,7 +41,7 @@ int openBelow(int parent, const char* name) {
     return fd;
 }
 
-constexpr unsigned kStampMask = STATX_TYPE | STATX_INO | STATX_CTIME | STATX_MNT_ID;
+constexpr unsigned kStampMask = STATX_TYPE | STATX_INO | STATX_CTIME | STATX_NLINK | STATX_MNT_ID;
 
 bool stampAt(int fd, const char* name, int flags, DirectoryReader::Stamp& stamp) {
     struct statx st;
@@ -53,6 +53,7 @@ bool stampAt(int fd, const char* name, int flags, DirectoryReader::Stamp& stamp)
     stamp.mount = st.stx_mask & STATX_MNT_ID ? st.stx_mnt_id : 0;
     stamp.inode = st.stx_ino;
     stamp.changedNs = std::int64_t(st.stx_ctime.tv_sec) * 1'000'000'000 + st.stx_ctime.tv_nsec;
+    stamp.links = st.stx_mask & STATX_NLINK ? st.stx_nlink : 0;
     stamp.directory = S_ISDIR(st.stx_mode);
     return true;
 }
@@ -205,6 +206,9 @@ void DirectoryReader::readsOn(int fd, std::uint64_t device) {
     const auto type = fstatfs(fd, &fs) == 0 ? static_cast<unsigned long>(fs.f_type) : 0;
     fillsEachRead_ = type == EXT4_SUPER_MAGIC || type == TMPFS_MAGIC || type == BTRFS_SUPER_MAGIC ||
                      type == XFS_SUPER_MAGIC;
+    // Btrfs gives a directory one link whatever it holds; ext4 gives one past its limit.
+    linksCountSubdirectories_ =
+        type == EXT4_SUPER_MAGIC || type == TMPFS_MAGIC || type == XFS_SUPER_MAGIC;
 }
 
 bool DirectoryReader::readSubdirectories(int fd, DirectorySink onDirectory, void* context) {
