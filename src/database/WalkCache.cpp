@@ -321,7 +321,8 @@ std::optional<WalkCache> WalkCache::parse(std::string_view body, std::string_vie
         return Loader::load(body.size(), skip, [&](char* into, std::size_t size) {
             if (size > body.size() - at)
                 return false;
-            std::memcpy(into, body.data() + at, size);
+            if (size > 0)  // an empty part may have no place
+                std::memcpy(into, body.data() + at, size);
             at += size;
             return true;
         });
