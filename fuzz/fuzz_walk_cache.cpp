@@ -1,12 +1,14 @@
 // The walk cache's reader over any bytes: as a whole file (the frame refuses nearly all) and as
 // a body that passed the frame, which the reader takes or refuses; whatever it takes can be
-// followed from its roots through every record and name without leaving the cache.
+// followed from its roots through every directory and name without leaving the cache.
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "database/DirTreeNode.h"
 #include "database/WalkCache.h"
 
 using namespace zelkor;
@@ -22,26 +24,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= 32)
         std::memcpy(&skipSize, data + 24, sizeof skipSize);
     skipSize = std::min<std::uint64_t>(skipSize, size);
-    std::vector<std::uint64_t> words((size + 7) / 8);
-    if (size)
-        std::memcpy(words.data(), data, size);
-    const std::optional<WalkCache> cache =
-        WalkCache::parse(std::move(words), size, bytes.substr(size - skipSize));
+    const std::optional<WalkCache> cache = WalkCache::parse(bytes, bytes.substr(size - skipSize));
     if (!cache)
         return 0;
-    std::vector<const WalkCacheRecord*> todo;
+    std::vector<const DirTree::Node*> todo;
     for (const WalkCache::Root& root : cache->roots()) {
         FUZZ_CHECK(root.native.data()[root.native.size()] == '\0');
-        todo.push_back(root.record);
+        todo.push_back(root.node);
     }
-    // Each record leads only to later ones, so that following them ends.
+    // Each directory leads only to later ones, and is reached once, so that a walk that changes
+    // them in place meets each once.
+    std::set<const DirTree::Node*> seen;
     while (!todo.empty()) {
-        const WalkCacheRecord* record = todo.back();
+        const DirTree::Node* node = todo.back();
         todo.pop_back();
-        FUZZ_CHECK(std::string_view(cache->name(*record)).size() == record->nameLength);
-        for (std::uint32_t i = 0; i < record->childCount; ++i) {
-            const WalkCacheRecord* child = cache->children(*record) + i;
-            FUZZ_CHECK(child > record && child->nameLength > 0 && cache->name(*child)[0] != '.');
+        FUZZ_CHECK(seen.insert(node).second);
+        FUZZ_CHECK(node->fromCache);
+        for (std::uint32_t i = 0; i < node->childCount; ++i) {
+            const DirTree::Node* child = node->children + i;
+            FUZZ_CHECK(child > node && !child->nameView().empty() && child->name()[0] != '.');
             todo.push_back(child);
         }
     }

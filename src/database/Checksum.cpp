@@ -26,21 +26,28 @@ std::uint64_t finish(std::uint64_t h) {
     return h ^ (h >> 32);
 }
 
+constexpr std::uint64_t kFirstLanes[4] = {kPrime1, kPrime2, ~kPrime1, ~kPrime2};
+
+std::uint64_t blockFinish(const std::uint64_t (&lanes)[4], std::size_t size, const char* tail,
+                          std::size_t tailSize) {
+    std::uint64_t h = size;
+    for (std::uint64_t lane : lanes) h = mix(h, lane);
+    for (std::size_t at = 0; at < tailSize; ++at) h = mix(h, static_cast<unsigned char>(tail[at]));
+    return finish(h);
+}
+
 }  // namespace
 
 std::uint64_t Checksum::ofBlock(const char* bytes, std::size_t size) {
     // Four independent lanes keep the multiplier busy.
-    std::uint64_t lanes[4] = {kPrime1, kPrime2, ~kPrime1, ~kPrime2};
+    std::uint64_t lanes[4] = {kFirstLanes[0], kFirstLanes[1], kFirstLanes[2], kFirstLanes[3]};
     std::size_t at = 0;
     for (; at + 32 <= size; at += 32) {
         std::uint64_t words[4];
         std::memcpy(words, bytes + at, sizeof words);
         for (int k = 0; k < 4; ++k) lanes[k] = mix(lanes[k], words[k]);
     }
-    std::uint64_t h = size;
-    for (std::uint64_t lane : lanes) h = mix(h, lane);
-    for (; at < size; ++at) h = mix(h, static_cast<unsigned char>(bytes[at]));
-    return finish(h);
+    return blockFinish(lanes, size, bytes + at, size - at);
 }
 
 std::uint64_t Checksum::combine(const std::vector<std::uint64_t>& blocks) {
@@ -76,6 +83,65 @@ std::uint64_t Checksum::ofParts(std::span<const std::span<const char>> parts) {
         }
     });
     return combine(sums);
+}
+
+void Checksum::Stream::startBlock() {
+    std::memcpy(lanes_, kFirstLanes, sizeof lanes_);
+    partialSize_ = 0;
+    blockSize_ = 0;
+}
+
+// Whole words only.
+void Checksum::Stream::addWords(const char* bytes, std::size_t size) {
+    for (std::size_t at = 0; at < size; at += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes + at, sizeof words);
+        for (int k = 0; k < 4; ++k) lanes_[k] = mix(lanes_[k], words[k]);
+    }
+}
+
+void Checksum::Stream::add(const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const std::size_t take = std::min(size, kBlock - blockSize_);
+        std::size_t at = 0;
+        if (partialSize_ > 0) {
+            const std::size_t fill = std::min(take, sizeof partial_ - partialSize_);
+            std::memcpy(partial_ + partialSize_, bytes, fill);
+            partialSize_ += fill;
+            at = fill;
+            if (partialSize_ == sizeof partial_) {
+                addWords(partial_, sizeof partial_);
+                partialSize_ = 0;
+            }
+        }
+        const std::size_t words = (take - at) / 32 * 32;
+        addWords(bytes + at, words);
+        at += words;
+        std::memcpy(partial_ + partialSize_, bytes + at, take - at);
+        partialSize_ += take - at;
+        blockSize_ += take;
+        bytes += take;
+        size -= take;
+        if (blockSize_ == kBlock) {
+            sums_.push_back(blockSum());
+            startBlock();
+        }
+    }
+}
+
+std::uint64_t Checksum::Stream::blockSum() const {
+    return blockFinish(lanes_, blockSize_, partial_, partialSize_);
+}
+
+std::uint64_t Checksum::Stream::total() const {
+    return combine(blockSums());
+}
+
+std::vector<std::uint64_t> Checksum::Stream::blockSums() const {
+    std::vector<std::uint64_t> all = sums_;
+    if (blockSize_ != 0)
+        all.push_back(blockSum());
+    return all;
 }
 
 }  // namespace zelkor

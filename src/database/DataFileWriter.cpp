@@ -11,7 +11,7 @@ DataFileWriter::DataFileWriter(const QString& fileName) : fileName_(fileName), f
 std::optional<QString> DataFileWriter::open() {
     if (auto failure = file_.open())
         return failure;
-    chunk_.reserve(Checksum::kBlock + 4096);
+    chunk_.reserve(kChunk + 4096);
     return std::nullopt;
 }
 
@@ -19,30 +19,29 @@ void DataFileWriter::add(std::string_view path) {
     chunk_ += '"';
     chunk_.append(path);
     chunk_ += "\"\r\n";
-    if (chunk_.size() >= Checksum::kBlock)
-        flush(false);
+    if (chunk_.size() >= kChunk)
+        flush();
 }
 
 // After a failed write the rest is dropped; commit() gives the reason.
-void DataFileWriter::flush(bool all) {
-    std::size_t at = 0;
-    while (chunk_.size() - at >= Checksum::kBlock || (all && at < chunk_.size())) {
-        const std::size_t length = std::min(Checksum::kBlock, chunk_.size() - at);
-        sums_.push_back(Checksum::ofBlock(chunk_.data() + at, length));
-        file_.write(chunk_.data() + at, length);
-        size_ += length;
-        at += length;
-    }
-    chunk_.erase(0, at);
+void DataFileWriter::flush() {
+    checksum_.add(chunk_.data(), chunk_.size());
+    file_.write(chunk_.data(), chunk_.size());
+    const std::uint64_t before = size_;
+    size_ += chunk_.size();
+    chunk_.clear();
+    // The disk writes while the rest is made.
+    if (size_ / kWriteBackStep != before / kWriteBackStep)
+        file_.startWriteBack();
 }
 
 std::optional<QString> DataFileWriter::commit() {
-    flush(true);
+    flush();
     if (auto failure = file_.commit())
         return failure;
     ReadOnlyFile written;
     if (!written.open(nativeName(fileName_)) && written.size() == size_)
-        stamp_ = DataFileStamp{size_, written.modifiedNs(), Checksum::combine(sums_)};
+        stamp_ = DataFileStamp{size_, written.modifiedNs(), checksum_.total()};
     return std::nullopt;
 }
 

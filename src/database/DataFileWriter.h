@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/Checksum.h"
 #include "database/DataFile.h"
 #include "platform/AtomicFileWriter.h"
 
@@ -27,13 +28,16 @@ public:
     const DataFileStamp& stamp() const { return stamp_; }
 
 private:
-    // Writes the whole checksum blocks gathered; all that is left with `all`.
-    void flush(bool all);
+    // Small: a rebuild's memory is mostly its tree, and what a writer holds adds to it.
+    static constexpr std::size_t kChunk = 64 * 1024;
+    static constexpr std::size_t kWriteBackStep = 1024 * 1024;
+
+    void flush();
 
     QString fileName_;
     AtomicFileWriter file_;
     std::string chunk_;
-    std::vector<std::uint64_t> sums_;
+    Checksum::Stream checksum_;
     std::uint64_t size_ = 0;
     DataFileStamp stamp_;
 };

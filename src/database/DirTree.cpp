@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "database/DirTreeNode.h"
 #include "database/SkipList.h"
 #include "database/WalkCache.h"
+#include "platform/DescriptorPassage.h"
 #include "platform/DirectoryReader.h"
 
 namespace zelkor {
@@ -77,60 +79,73 @@ private:
     std::size_t left_ = 0;
 };
 
-// An open directory whose listing is still to be done, and the file system it belongs to.
+constexpr std::size_t kNoRoot = ~std::size_t(0);
+
+// A directory whose listing is still to be done, and the file system it belongs to: a root,
+// opened by the worker that takes it, or a directory already open.
 struct Task {
     int fd;
     std::uint64_t device;
     std::uint64_t mount;
     Node* node;
+    std::size_t root = kNoRoot;
 };
 
 // Who has a name among the subdirectories a directory had at the last walk.
 class CachedNames {
 public:
-    CachedNames(const WalkCache& cache, const WalkCacheRecord& was)
-        : cache_(cache), first_(cache.children(was)), count_(was.childCount) {
+    CachedNames(const Node* first, std::uint32_t count) : first_(first), count_(count) {
         if (count_ > kLinear) {
             byName_.reserve(count_);
             for (std::uint32_t i = 0; i < count_; ++i)
-                byName_.emplace(std::string_view(cache.name(first_[i]), first_[i].nameLength),
-                                &first_[i]);
+                byName_.emplace(first_[i].nameView(), &first_[i]);
         }
     }
-    const WalkCacheRecord* find(std::string_view name) const {
+    const Node* find(std::string_view name) const {
         if (count_ > kLinear) {
             const auto it = byName_.find(name);
             return it == byName_.end() ? nullptr : it->second;
         }
         for (std::uint32_t i = 0; i < count_; ++i)
-            if (std::string_view(cache_.name(first_[i]), first_[i].nameLength) == name)
+            if (first_[i].nameView() == name)
                 return &first_[i];
         return nullptr;
     }
 
 private:
     static constexpr std::uint32_t kLinear = 16;
-    const WalkCache& cache_;
-    const WalkCacheRecord* first_;
+    const Node* first_;
     std::uint32_t count_;
-    std::unordered_map<std::string_view, const WalkCacheRecord*> byName_;
+    std::unordered_map<std::string_view, const Node*> byName_;
 };
 
 // The tasks waiting for a worker. A worker hands over part of its subtree only while another
 // worker waits with nothing to do, so the pool stays small and the common path takes no lock.
+// Each worker has a descriptor table of its own where the passage carries descriptors; a task
+// with a descriptor then travels through it, sent and received outside the lock.
 class Pool {
 public:
     explicit Pool(unsigned workers) : workers_(workers) {}
+
+    DescriptorPassage& passage() { return passage_; }
 
     bool hungry() const {
         return idle_.load(std::memory_order_relaxed) > queued_.load(std::memory_order_relaxed);
     }
 
-    void give(const Task& task) {
+    // False, the task's descriptor still open, when it cannot be handed over now.
+    bool give(const Task& task) {
+        const bool passed = task.fd >= 0 && passage_.carries();
+        if (passed && !passage_.send(task.fd, &task, sizeof task))
+            return false;
         std::lock_guard lock(mutex_);
-        tasks_.push_back(task);
-        queued_.store(tasks_.size(), std::memory_order_relaxed);
+        if (passed)
+            ++passing_;
+        else
+            tasks_.push_back(task);
+        queued_.store(tasks_.size() + passing_, std::memory_order_relaxed);
         wake_.notify_one();
+        return true;
     }
 
     // False once every worker is idle and nothing is left: the walk is over.
@@ -138,11 +153,24 @@ public:
         std::unique_lock lock(mutex_);
         idle_.fetch_add(1, std::memory_order_relaxed);
         for (;;) {
-            if (!tasks_.empty()) {
-                task = tasks_.back();
-                tasks_.pop_back();
-                queued_.store(tasks_.size(), std::memory_order_relaxed);
+            if (!tasks_.empty() || passing_ > 0) {
+                const bool passed = tasks_.empty();
+                if (passed) {
+                    --passing_;
+                } else {
+                    task = tasks_.back();
+                    tasks_.pop_back();
+                }
+                queued_.store(tasks_.size() + passing_, std::memory_order_relaxed);
                 idle_.fetch_sub(1, std::memory_order_relaxed);
+                lock.unlock();
+                // One task was sent for each counted; one whose descriptor could not come is
+                // walked no further, as one that cannot be opened.
+                int fd = -1;
+                if (passed && passage_.receive(&task, sizeof task, fd))
+                    task.fd = fd;
+                else if (passed)
+                    task = Task{-1, 0, 0, nullptr};
                 return true;
             }
             if (done_ || idle_.load(std::memory_order_relaxed) >= workers_) {
@@ -154,11 +182,13 @@ public:
         }
     }
 
-    // Ends the walk early: every worker stops once its current subtree is done.
+    // Ends the walk early: every worker stops once its current subtree is done. What is in the
+    // passage is closed with it.
     void stop() {
         std::lock_guard lock(mutex_);
         for (const Task& task : tasks_) DirectoryReader::close(task.fd);
         tasks_.clear();
+        passing_ = 0;
         queued_.store(0, std::memory_order_relaxed);
         done_ = true;
         wake_.notify_all();
@@ -174,7 +204,9 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable wake_;
+    DescriptorPassage passage_;
     std::vector<Task> tasks_;
+    std::size_t passing_ = 0;  // tasks in the passage
     unsigned workers_;
     bool done_ = false;
     std::atomic<unsigned> idle_{0};
@@ -187,20 +219,21 @@ private:
 // listed whole before any of its subdirectories is opened.
 class DirTree::Worker {
 public:
-    Worker(Pool& pool, std::atomic<std::uint64_t>& logged, std::atomic<std::uint64_t>& read,
-           std::size_t openBudget, const SkipList* skip, const WalkCache* cache,
-           std::int64_t startNs)
-        : pool_(pool),
-          logged_(logged),
-          read_(read),
+    Worker(DirTree& tree, Pool& pool, std::size_t openBudget, std::int64_t startNs)
+        : tree_(tree),
+          pool_(pool),
+          logged_(tree.dirsLogged_),
+          read_(tree.dirsRead_),
           openBudget_(std::max<std::size_t>(openBudget, 2)),
-          skip_(skip && !skip->empty() ? skip : nullptr),
-          cache_(cache),
+          skip_(tree.skip_ && !tree.skip_->empty() ? tree.skip_ : nullptr),
           startNs_(startNs) {}
 
     // Walks until the pool is empty; a failure (out of memory) stops the whole walk and is
-    // kept for the caller.
-    void run() {
+    // kept for the caller. A worker on a thread of its own opens and closes in a descriptor
+    // table of its own.
+    void run(bool ownThread) {
+        if (ownThread)
+            pool_.passage().ownTable();
         try {
             DirectoryReader reader;
             reader_ = &reader;
@@ -214,7 +247,8 @@ public:
         }
         reader_ = nullptr;
         std::vector<Frame>().swap(stack_);
-        std::vector<Pending>().swap(pending_);
+        std::vector<std::size_t>().swap(pending_);
+        std::string().swap(pendingNames_);
     }
 
     std::exception_ptr failure() const { return failure_; }
@@ -236,14 +270,15 @@ private:
         int fd = -1;
         std::size_t level = 0;
     };
-    struct Pending {
-        const char* name;
-        std::uint32_t length;
-    };
 
-    void walkTask(const Task& task) {
+    void walkTask(Task task) {
+        if (task.root != kNoRoot && !openRoot(task))
+            return;
+        if (task.fd < 0)
+            return;
         device_ = task.device;
         mount_ = task.mount;
+        reader_->readsOn(task.fd, device_);
         list(task.fd, task.node);
         if (task.node->childCount == 0) {
             DirectoryReader::close(task.fd);
@@ -267,7 +302,11 @@ private:
                 continue;
             }
             Node* child = frame.next++;
-            if (child->cached && unchanged(top, child)) {
+            DirectoryReader::Stamp stamp;
+            const bool proving = child->fromCache && child->listed;
+            const bool leavesTold = reader_->linksCountSubdirectories();
+            const bool stamped = (proving || leavesTold) && stampFromAnchor(top, child, stamp);
+            if (stamped && proving && unchanged(child, stamp)) {
                 if (child->childCount == 0)
                     continue;
                 // Its subdirectories are told by shorter paths from it, where that pays for
@@ -275,7 +314,7 @@ private:
                 const int fd =
                     child->childCount * relativeDepth_ >= kAnchorWorth
                         ? DirectoryReader::openBeneath(stack_[anchor_].fd, relative_.c_str(),
-                                                       device_, child->inode)
+                                                       device_, child->stamp.inode)
                         : -1;
                 if (fd >= 0) {
                     dropWayBack();
@@ -283,17 +322,24 @@ private:
                     ++open_;
                 }
                 stack_.push_back(Frame{fd, child, child->children,
-                                       child->children + child->childCount, child->inode, fd < 0});
+                                       child->children + child->childCount, child->stamp.inode,
+                                       fd < 0});
+                continue;
+            }
+            if (stamped && leavesTold && stamp.links == 2) {
+                takeAsLeaf(child, stamp);
                 continue;
             }
             if (stack_[top].fd < 0)
                 regain(top);
-            int fd = openChild(top, child->name);
+            int fd = openChild(top, child->name());
             if (frame.next == frame.end && top > 0)
                 keepAsWayBack(top);
             if (fd < 0)
                 continue;
-            list(fd, child);
+            // A stamp told by name from the descriptor it was opened from belongs to what was
+            // opened, or to a directory renamed or removed since, whose time then moved.
+            list(fd, child, stamped && anchor_ == top && stack_[top].fd >= 0 ? &stamp : nullptr);
             if (child->childCount == 0) {
                 DirectoryReader::close(fd);
                 continue;
@@ -305,6 +351,25 @@ private:
                 Frame{fd, child, child->children, child->children + child->childCount});
         }
         dropWayBack();
+    }
+
+    bool openRoot(Task& task) {
+        const std::size_t i = task.root;
+        const QByteArray& native = tree_.roots_[i].native;
+        const DirectoryReader::Opened root = DirectoryReader::openRoot(native.constData());
+        tree_.rootOpened_[i] = root.fd >= 0;
+        if (root.fd < 0)
+            return false;
+        tree_.rootDevices_[i] = root.device;
+        if (const CachedRoot cached = tree_.rootCached_[i];
+            cached.node && cached.device == root.device) {
+            *task.node = *cached.node;
+            task.node->nameOffset = 0;
+        }
+        task.fd = root.fd;
+        task.device = root.device;
+        task.mount = DirectoryReader::mountOf(root.fd);
+        return true;
     }
 
     // Done with the top directory.
@@ -360,59 +425,67 @@ private:
         wayBack_ = WayBack{};
     }
 
-    // Lists the directory, or takes its subdirectories from the cache where its stamp says they
+    // Lists the directory, or keeps its subdirectories from the cache where its stamp says they
     // are the same.
-    void list(int fd, Node* node) {
+    void list(int fd, Node* node, const DirectoryReader::Stamp* told = nullptr) {
+        const Node was = *node;
+        node->fromCache = false;
         DirectoryReader::Stamp stamp;
-        const bool stamped = DirectoryReader::stampOf(fd, stamp);
-        if (stamped) {
-            node->inode = stamp.inode;
-            node->changedNs = stamp.changedNs;
-        }
-        const WalkCacheRecord* was = node->cached;
-        if (stamped && was && was->listed && was->inode == stamp.inode &&
-            was->changedNs == stamp.changedNs) {
-            takeFromCache(node, *was);
+        bool stamped = true;
+        if (told)
+            stamp = *told;
+        else
+            stamped = DirectoryReader::stampOf(fd, stamp);
+        node->stamp = stamped ? Node::Stamp{stamp.inode, stamp.changedNs} : Node::Stamp{};
+        if (stamped && was.fromCache && was.listed && was.stamp.inode == stamp.inode &&
+            was.stamp.changedNs == stamp.changedNs) {
+            keepFromCache(node);
             return;
         }
+        node->children = nullptr;
+        node->childCount = 0;
         pending_.clear();
+        pendingNames_.clear();
         read_.fetch_add(1, std::memory_order_relaxed);
         const bool whole = reader_->readSubdirectories(fd, &Worker::collect, this);
         // A change within the clock's granularity of the listing may not have moved the time.
         node->listed = stamped && whole && clearlyBefore(stamp.changedNs, startNs_);
         if (pending_.empty())
             return;
-        Node* children = allocateNodes(pending_.size());
+        // The subdirectories, then their names.
+        const std::size_t nodeBytes = pending_.size() * sizeof(Node);
+        if (pending_.size() > Node::kMostChildren ||
+            nodeBytes + pendingNames_.size() > Node::kFarthestName)
+            throw std::length_error("a directory with too many subdirectories");
+        auto* block =
+            static_cast<char*>(arena_.allocate(nodeBytes + pendingNames_.size(), alignof(Node)));
+        std::memcpy(block + nodeBytes, pendingNames_.data(), pendingNames_.size());
+        Node* children = reinterpret_cast<Node*>(block);
+        for (std::size_t i = 0; i < pending_.size(); ++i) new (&children[i]) Node;
         for (std::size_t i = 0; i < pending_.size(); ++i)
-            new (&children[i]) Node{
-                pending_[i].name, nullptr, nullptr, 0, 0, 0, std::uint16_t(pending_[i].length)};
-        if (was) {
-            const CachedNames names(*cache_, *was);
+            children[i].setName(block + nodeBytes + pending_[i]);
+        // A subdirectory the last walk found keeps what it found below it, to be proven.
+        if (was.fromCache && was.childCount) {
+            const CachedNames names(was.children, was.childCount);
             for (std::size_t i = 0; i < pending_.size(); ++i)
-                children[i].cached = names.find({pending_[i].name, pending_[i].length});
+                if (const Node* found = names.find(children[i].nameView())) {
+                    children[i].children = found->children;
+                    children[i].childCount = found->childCount;
+                    children[i].stamp = found->stamp;
+                    children[i].listed = found->listed;
+                    children[i].fromCache = true;
+                }
         }
         node->children = children;
         node->childCount = static_cast<std::uint32_t>(pending_.size());
         logged_.fetch_add(pending_.size(), std::memory_order_relaxed);
     }
 
-    Node* allocateNodes(std::size_t count) {
-        return static_cast<Node*>(arena_.allocate(count * sizeof(Node), alignof(Node)));
-    }
-
-    // The names stay in the cache, which outlives the tree's use.
-    void takeFromCache(Node* node, const WalkCacheRecord& was) {
+    // Its subdirectories stay those of the cache, each to be proven in turn.
+    void keepFromCache(Node* node) {
+        node->fromCache = false;
         node->listed = true;
-        if (was.childCount == 0)
-            return;
-        Node* children = allocateNodes(was.childCount);
-        const WalkCacheRecord* first = cache_->children(was);
-        for (std::uint32_t i = 0; i < was.childCount; ++i)
-            new (&children[i])
-                Node{cache_->name(first[i]), nullptr, &first[i], 0, 0, 0, first[i].nameLength};
-        node->children = children;
-        node->childCount = was.childCount;
-        logged_.fetch_add(was.childCount, std::memory_order_relaxed);
+        logged_.fetch_add(node->childCount, std::memory_order_relaxed);
     }
 
     // A directory whose stamp, told by its path from the nearest open ancestor, still holds
@@ -420,31 +493,41 @@ private:
     // costs most, and many threads doing it wait for each other. The path may pass through a
     // directory replaced meanwhile; what the stamp names is then another directory, and it is
     // opened as usual.
-    bool unchanged(std::size_t top, Node* child) {
-        const WalkCacheRecord* was = child->cached;
-        if (!was->listed)
+    bool unchanged(Node* child, const DirectoryReader::Stamp& stamp) {
+        if (stamp.inode != child->stamp.inode || stamp.changedNs != child->stamp.changedNs)
             return false;
+        keepFromCache(child);
+        return true;
+    }
+
+    // One whose links say it has no subdirectory needs no opening either. Its stamp, taken
+    // before any listing would be, holds as a listing's: a change after it moves its time.
+    void takeAsLeaf(Node* child, const DirectoryReader::Stamp& stamp) {
+        child->fromCache = false;
+        child->children = nullptr;
+        child->childCount = 0;
+        child->stamp = {stamp.inode, stamp.changedNs};
+        child->listed = clearlyBefore(stamp.changedNs, startNs_);
+        read_.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // The stamp of a child of the top frame, by its path from the nearest open ancestor, when
+    // it is a directory of the walk's own mount.
+    bool stampFromAnchor(std::size_t top, const Node* child, DirectoryReader::Stamp& stamp) {
         std::size_t anchor = top;
         while (stack_[anchor].fd < 0) --anchor;
         anchor_ = anchor;
         relativeDepth_ = top - anchor + 1;
         relative_.clear();
         for (std::size_t level = anchor + 1; level <= top; ++level) {
-            relative_.append(stack_[level].self->name, stack_[level].self->nameLength);
+            relative_.append(stack_[level].self->name());
             relative_ += '/';
         }
-        relative_.append(child->name, child->nameLength);
-        DirectoryReader::Stamp stamp;
-        if (relative_.size() >= kLongestRelativePath ||
-            !DirectoryReader::stampOf(stack_[anchor].fd, relative_.c_str(), stamp) ||
-            !stamp.directory || stamp.device != device_ ||
-            (stamp.mount && mount_ && stamp.mount != mount_) || stamp.inode != was->inode ||
-            stamp.changedNs != was->changedNs)
-            return false;
-        child->inode = stamp.inode;
-        child->changedNs = stamp.changedNs;
-        takeFromCache(child, *was);
-        return true;
+        relative_.append(child->name());
+        return relative_.size() < kLongestRelativePath &&
+               DirectoryReader::stampOf(stack_[anchor].fd, relative_.c_str(), stamp) &&
+               stamp.directory && stamp.device == device_ &&
+               (!stamp.mount || !mount_ || stamp.mount == mount_);
     }
 
     static void collect(void* self, const char* name, std::size_t length, std::uint64_t inode) {
@@ -452,9 +535,8 @@ private:
         if (!storable(name, length) || length > UINT16_MAX ||
             (worker.skip_ && worker.skip_->skips({name, length}, worker.device_, inode)))
             return;
-        auto* copy = static_cast<char*>(worker.arena_.allocate(length + 1, 1));
-        std::memcpy(copy, name, length + 1);
-        worker.pending_.push_back(Pending{copy, static_cast<std::uint32_t>(length)});
+        worker.pending_.push_back(worker.pendingNames_.size());
+        worker.pendingNames_.append(name, length + 1);
     }
 
     // Opens a child of the frame at `index`; a frame without a descriptor is reached again
@@ -466,7 +548,7 @@ private:
         while (stack_[anchor].fd < 0) --anchor;
         int fd = stack_[anchor].fd;
         for (std::size_t level = anchor + 1; level <= index && fd >= 0; ++level) {
-            int next = DirectoryReader::openSubdirectory(fd, stack_[level].self->name, device_);
+            int next = DirectoryReader::openSubdirectory(fd, stack_[level].self->name(), device_);
             if (fd != stack_[anchor].fd)
                 DirectoryReader::close(fd);
             fd = next;
@@ -488,9 +570,12 @@ private:
                 if (!pool_.hungry())
                     return;
                 Node* child = --frame.end;
-                int fd = openChild(index, child->name);
-                if (fd >= 0)
-                    pool_.give(Task{fd, device_, mount_, child});
+                int fd = openChild(index, child->name());
+                if (fd >= 0 && !pool_.give(Task{fd, device_, mount_, child})) {
+                    DirectoryReader::close(fd);
+                    ++frame.end;  // walked here after all
+                    return;
+                }
             }
         }
     }
@@ -503,6 +588,7 @@ private:
         --open_;
     }
 
+    DirTree& tree_;
     Pool& pool_;
     std::atomic<std::uint64_t>& logged_;
     std::atomic<std::uint64_t>& read_;
@@ -511,11 +597,11 @@ private:
     DirectoryReader* reader_ = nullptr;
     Arena arena_;
     std::vector<Frame> stack_;
-    std::vector<Pending> pending_;
-    std::string relative_;  // from the anchor_ frame's directory to the child last told
+    std::vector<std::size_t> pending_;  // the listing's names, where each is in pendingNames_
+    std::string pendingNames_;          // each ended by its NUL
+    std::string relative_;              // from the anchor_ frame's directory to the child last told
     std::size_t anchor_ = 0;
     std::size_t relativeDepth_ = 0;
-    const WalkCache* cache_;
     const std::int64_t startNs_;  // when the walk began
     std::uint64_t device_ = 0;
     std::uint64_t mount_ = 0;
@@ -525,7 +611,7 @@ private:
     std::exception_ptr failure_;
 };
 
-DirTree::DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip, const WalkCache* cache)
+DirTree::DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip, WalkCache* cache)
     : roots_(std::move(roots)),
       skip_(skip),
       cache_(cache),
@@ -552,34 +638,31 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
     const std::int64_t startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                      std::chrono::system_clock::now().time_since_epoch())
                                      .count();
-    Pool pool(workers);
-    for (std::size_t i = 0; i < roots_.size(); ++i) {
-        if (roots_[i].native.isEmpty())
-            continue;
-        DirectoryReader::Opened root = DirectoryReader::openRoot(roots_[i].native.constData());
-        rootOpened_[i] = root.fd >= 0;
-        if (root.fd < 0)
-            continue;
-        rootDevices_[i] = root.device;
-        if (cache_)
-            rootNodes_[i].cached = cache_->root(
-                std::string_view(roots_[i].native.constData(), roots_[i].native.size()),
-                root.device);
-        pool.give(Task{root.fd, root.device, DirectoryReader::mountOf(root.fd), &rootNodes_[i]});
+    rootCached_.assign(roots_.size(), CachedRoot{});
+    for (std::size_t i = 0; cache_ && i < roots_.size(); ++i) {
+        const QByteArray& native = roots_[i].native;
+        if (const WalkCache::Root* root =
+                native.isEmpty()
+                    ? nullptr
+                    : cache_->claim(std::string_view(native.constData(), native.size())))
+            rootCached_[i] = CachedRoot{root->device, root->node};
     }
+    Pool pool(workers);
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        if (!roots_[i].native.isEmpty())
+            pool.give(Task{-1, 0, 0, &rootNodes_[i], i});
     workers_.clear();
     for (unsigned i = 0; i < workers; ++i)
-        workers_.push_back(std::make_unique<Worker>(pool, dirsLogged_, dirsRead_, openPerWorker,
-                                                    skip_, cache_, startNs));
+        workers_.push_back(std::make_unique<Worker>(*this, pool, openPerWorker, startNs));
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
     try {
         for (unsigned i = 1; i < workers; ++i)
-            threads.emplace_back([worker = workers_[i].get()] { worker->run(); });
+            threads.emplace_back([worker = workers_[i].get()] { worker->run(true); });
     } catch (const std::system_error&) {
         pool.limitWorkers(static_cast<unsigned>(threads.size()) + 1);
     }
-    workers_[0]->run();
+    workers_[0]->run(false);
     for (std::thread& thread : threads) thread.join();
     for (const auto& worker : workers_) {
         if (worker->failure())
@@ -608,9 +691,9 @@ void DirTree::forEachPathBelow(std::size_t i, void (*sink)(void* context, std::s
         }
         const Node* node = level.next++;
         path.resize(level.base);
-        path.append(node->name, node->nameLength);
+        path.append(node->name());
         sink(context, path);
-        if (node->childCount != 0) {
+        if (node->childCount != 0 && !node->fromCache) {
             path += '\\';
             levels.push_back(Level{node->children, node->children + node->childCount, path.size()});
         }

@@ -32,11 +32,13 @@ struct DirTreeRoot {
 // With a cache of the last walk made with the same skip list (see WalkCache.h), a directory
 // whose stamp still holds is not listed again: its subdirectories come from the cache, and one
 // told unchanged from an open ancestor is not even opened. The paths are the same as without it.
+// The walk starts from the cache's own directories and proves or replaces them in place.
 class DirTree {
 public:
-    // `skip`, when given, must outlive the walk; `cache`, when given, the tree's use.
+    // `skip`, when given, must outlive the walk; `cache`, when given, the tree's use. The walk
+    // changes the cache's directories of the roots it walks.
     explicit DirTree(std::vector<DirTreeRoot> roots, const SkipList* skip = nullptr,
-                     const WalkCache* cache = nullptr);
+                     WalkCache* cache = nullptr);
     ~DirTree();
     DirTree(const DirTree&) = delete;
     DirTree& operator=(const DirTree&) = delete;
@@ -85,9 +87,15 @@ public:
 private:
     std::vector<DirTreeRoot> roots_;
     const SkipList* skip_;
-    const WalkCache* cache_;
+    WalkCache* cache_;
     std::unique_ptr<Node[]> rootNodes_;
-    std::vector<bool> rootOpened_;
+    // Each root's directory in the cache, claimed before the walk, and the device it was on.
+    struct CachedRoot {
+        std::uint64_t device = 0;
+        Node* node = nullptr;
+    };
+    std::vector<CachedRoot> rootCached_;
+    std::vector<char> rootOpened_;  // each set by the worker that opens the root
     std::vector<std::uint64_t> rootDevices_;
     std::vector<std::unique_ptr<Worker>> workers_;  // they own the nodes they found
     std::atomic<std::uint64_t> dirsLogged_{0};

@@ -113,14 +113,14 @@ void DirectoryRebuild::UpdateAll(const QString& drives) {
 // Walks on a thread of its own while this one runs events. A timer polls the counter for the
 // progress window and the end of the walk: nothing crosses the threads but two atomics.
 std::shared_ptr<const PathList> DirectoryRebuild::rebuild(const QString& drives,
-                                                          const SkipList& skip,
-                                                          const WalkCache* cache,
+                                                          const SkipList& skip, WalkCache* cache,
                                                           std::unique_ptr<DirTree>& walked,
                                                           std::unique_ptr<DataFileLock>& lock) {
     std::shared_ptr<const PathList> old = target_.dirList();
     const OldPathsInList oldPaths(*old);
-    const RebuildPlan plan(RebuildScope(drives), services_.settings.selectedDrives(),
-                           services_.drives, &oldPaths);
+    RebuildPlan plan(RebuildScope(drives), services_.settings.selectedDrives(), services_.drives,
+                     &oldPaths);
+    plan.readOld();
     walked = std::make_unique<DirTree>(plan.roots(), &skip, cache);
     DirTree& tree = *walked;
 

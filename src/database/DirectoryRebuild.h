@@ -69,7 +69,7 @@ private:
     // The lock on the data file, once taken by the walk's thread, is held until the file is
     // written.
     std::shared_ptr<const PathList> rebuild(const QString& drives, const SkipList& skip,
-                                            const WalkCache* cache, std::unique_ptr<DirTree>& tree,
+                                            WalkCache* cache, std::unique_ptr<DirTree>& tree,
                                             std::unique_ptr<DataFileLock>& lock);
 
     RebuildServices services_;

@@ -1,5 +1,6 @@
 #include "database/FileRebuild.h"
 
+#include <exception>
 #include <thread>
 
 #include "database/DataFile.h"
@@ -35,40 +36,56 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
     OldPathsInFile old;
     if (auto failure = old.open(request.dataFile))
         return cannotRead(*failure);
-    const RebuildPlan plan(scope, request.selectedDrives, drives, &old);
-    if (old.failure())
-        return cannotRead(*old.failure());
+    RebuildPlan plan(scope, request.selectedDrives, drives, &old);
     const SkipList skip(request.skipDirectories, drives);
     const std::string skipFingerprint = skip.fingerprint();
+    // The cache is trusted only beside the bytes it names; a read without parsing proves them,
+    // and the plan's pass, which parses them, goes on beside the walk.
     std::optional<WalkCache> cache;
-    if (!request.full && old.stamp() != DataFileStamp{})
-        cache = readWalkCache(request.dataFile, old.stamp(), skipFingerprint);
+    if (!request.full) {
+        old.prove();
+        if (old.failure())
+            return cannotRead(*old.failure());
+        if (old.stamp() != DataFileStamp{})
+            cache = readWalkCache(request.dataFile, old.stamp(), skipFingerprint);
+    }
 
     // Opened before the walk, so that a file that cannot be written is known at once.
     DataFileWriter writer(request.dataFile);
     std::optional<QString> failure = writer.open();
     if (!failure) {
         DirTree tree(plan.roots(), &skip, cache ? &*cache : nullptr);
-        tree.walk(request.workers);
+        std::exception_ptr readFailure;
+        {
+            std::jthread reading([&] {
+                discardWalkCache(request.dataFile);
+                try {
+                    plan.readOld();
+                } catch (...) {
+                    readFailure = std::current_exception();
+                }
+            });
+            tree.walk(request.workers);
+        }
+        if (readFailure)
+            std::rethrow_exception(readFailure);
+        if (old.failure())
+            return cannotRead(*old.failure());
         outcome.dirsLogged = tree.dirsLogged();
         outcome.dirsRead = tree.dirsRead();
         outcome.kept = plan.keptDrives(tree);
-        // The new cache is made while the paths are written; one that cannot be made or written
-        // only costs the next rebuild a full walk.
-        std::optional<WalkCacheBody> body;
-        std::jthread making([&] {
-            try {
-                body.emplace(tree, cache ? &*cache : nullptr);
-            } catch (const std::bad_alloc&) {
-            }
-        });
+        // The new cache is written while the paths are; one that cannot be written only costs
+        // the next rebuild a full walk.
+        WalkCacheWriter newCache(request.dataFile);
+        std::jthread making(
+            [&] { newCache.writeBody(tree, cache ? &*cache : nullptr, skipFingerprint); });
         plan.forEachPath(tree, [&](std::string_view path) { writer.add(path); });
         making.join();
         if (old.failure())
             return cannotRead(*old.failure());
         failure = writer.commit();
-        if (!failure && body && writer.stamp() != DataFileStamp{})
-            body->write(request.dataFile, writer.stamp(), skipFingerprint);
+        if (!failure && writer.stamp() != DataFileStamp{})
+            newCache.commit(writer.stamp());
     }
     if (failure)
         outcome.failure = QStringLiteral("cannot write %1: %2").arg(request.dataFile, *failure);

@@ -38,16 +38,23 @@ class OldPathsInFile : public OldPaths {
 public:
     // Gives the reason when the file cannot be opened.
     std::optional<QString> open(const QString& fileName);
+    // Reads the file through once without parsing it, for its stamp; each pass then checks
+    // that it reads the same bytes. Without it the first pass gives the stamp.
+    void prove();
     void forEach(const Sink& sink) const override;
-    // After the first pass: the stamp of the bytes read (empty for no file, or one that could
-    // not be read whole).
+    // After prove() or the first pass: the stamp of the bytes read (empty for no file, or one
+    // that could not be read whole).
     const DataFileStamp& stamp() const { return stamp_; }
     // Why a pass could not read the file whole, or found other bytes than the first (it was
     // rewritten in place meanwhile); else nothing.
     const std::optional<QString>& failure() const { return failure_; }
 
 private:
-    std::optional<QString> pass(const Sink& sink, std::uint64_t& checksum) const;
+    // A pass that keeps the stamp of the first and compares the later ones' with it.
+    void passChecked(const Sink* sink) const;
+    // Without a sink only the checksum is worked out.
+    std::optional<QString> pass(const Sink* sink, std::uint64_t& checksum) const;
+    std::optional<QString> sumOnAllThreads(std::uint64_t& checksum) const;
 
     std::optional<ReadOnlyFile> file_;
     mutable bool passed_ = false;

@@ -55,10 +55,8 @@ QString absentDriveRefusal(const QString& drive) {
 
 RebuildPlan::RebuildPlan(const RebuildScope& scope, const QStringList& selectedDrives,
                          DriveService& drives, const OldPaths* old)
-    : old_(old), scope_(scope) {
-    const std::array<bool, 26> present = presentDrives(drives);
-    std::array<int, 26> rootOf;  // the first root of each drive
-    rootOf.fill(-1);
+    : old_(old), scope_(scope), present_(presentDrives(drives)) {
+    rootOf_.fill(-1);
     QStringList letters;
     if (scope.all()) {
         for (const QString& entry : selectedDrives)
@@ -69,19 +67,21 @@ RebuildPlan::RebuildPlan(const RebuildScope& scope, const QStringList& selectedD
     }
     for (const QString& letter : letters) {
         const int d = driveOf(letter);
-        if (d != kNoDrive && rootOf[d] < 0)
-            rootOf[d] = int(roots_.size());
-        roots_.push_back(driveRoot(letter, d != kNoDrive && present[d], drives));
+        if (d != kNoDrive && rootOf_[d] < 0)
+            rootOf_[d] = int(roots_.size());
+        roots_.push_back(driveRoot(letter, d != kNoDrive && present_[d], drives));
     }
     keptBefore_.resize(roots_.size() + 1);
     ownPaths_.resize(roots_.size());
     ownCounts_.assign(roots_.size(), 0);
+}
+
+void RebuildPlan::readOld() {
     if (!old_)
         return;
-
-    if (!scope.all()) {
+    if (!scope_.all()) {
         // The other drives' paths ahead of the new ones.
-        old_->forEach([&](std::string_view path) { ownCounts_[0] += scope.replaces(path); });
+        old_->forEach([&](std::string_view path) { ownCounts_[0] += scope_.replaces(path); });
         keptBefore_[0].push_back({Selection::Others, kNoDrive});
         ownPaths_[0].push_back({Selection::Replaced, kNoDrive});
         return;
@@ -112,19 +112,19 @@ RebuildPlan::RebuildPlan(const RebuildScope& scope, const QStringList& selectedD
     for (int d = 0; d < 26; ++d) {
         if (count[d] == 0)
             continue;
-        if (rootOf[d] >= 0) {
-            ownPaths_[rootOf[d]].push_back({Selection::Drive, d});
-            ownCounts_[rootOf[d]] = count[d];
+        if (rootOf_[d] >= 0) {
+            ownPaths_[rootOf_[d]].push_back({Selection::Drive, d});
+            ownCounts_[rootOf_[d]] = count[d];
             firsts.emplace_back(first[d], d);
-        } else if (!present[d]) {
+        } else if (!present_[d]) {
             firsts.emplace_back(first[d], d);
         }
     }
     std::sort(firsts.begin(), firsts.end());
     std::size_t place = 0;  // the keptBefore_ run that comes next
     for (const auto& [at, d] : firsts) {
-        if (rootOf[d] >= 0) {
-            place = std::size_t(rootOf[d]) + 1;
+        if (rootOf_[d] >= 0) {
+            place = std::size_t(rootOf_[d]) + 1;
             continue;
         }
         keptBefore_[place].push_back({Selection::Drive, d});

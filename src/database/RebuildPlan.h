@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -27,13 +28,16 @@ struct KeptDrive {
 // drive it cannot walk: a drive that is not present now keeps its paths in its place among the
 // drives (after the walked drive that came before it in the old list), and a walked drive whose
 // root cannot be opened keeps its paths too. A one-drive rebuild keeps the other drives' paths
-// ahead of the new ones. The list before it is gone through once here, and once more for each
-// run of paths kept, so that it need not be held in memory.
+// ahead of the new ones. The list before it is gone through once by readOld(), and once more for
+// each run of paths kept, so that it need not be held in memory.
 class RebuildPlan {
 public:
     // `old` is the list before the rebuild, or nullptr; it must outlive the plan.
     RebuildPlan(const RebuildScope& scope, const QStringList& selectedDrives, DriveService& drives,
                 const OldPaths* old);
+    // Goes through the list before the rebuild once: call it before forEachPath() and
+    // keptDrives(). It may run on a thread of its own while the tree walks.
+    void readOld();
 
     // The trees to walk, in order; a drive that is not present has no native root.
     const std::vector<DirTreeRoot>& roots() const { return roots_; }
@@ -74,6 +78,8 @@ private:
 
     const OldPaths* old_;
     RebuildScope scope_;
+    std::array<bool, 26> present_;  // the drives present now
+    std::array<int, 26> rootOf_;    // the first root of each drive, else -1
     std::vector<DirTreeRoot> roots_;
     std::vector<std::vector<Selection>> keptBefore_;  // roots + 1 runs
     std::vector<std::vector<Selection>> ownPaths_;    // each root's old paths

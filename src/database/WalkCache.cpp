@@ -1,5 +1,6 @@
 #include "database/WalkCache.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -7,6 +8,7 @@
 #include "database/CacheFile.h"
 #include "database/DirTree.h"
 #include "database/DirTreeNode.h"
+#include "database/Parallel.h"
 #include "platform/FileNames.h"
 #include "platform/ProgramFolder.h"
 
@@ -24,6 +26,19 @@ struct Head {
     std::uint64_t namesSize;
     std::uint64_t skipSize;
 };
+
+// One directory as the last walk left it. The subdirectories of a directory lie side by side,
+// after it.
+struct WalkCacheRecord {
+    std::uint64_t inode;
+    std::int64_t changedNs;
+    std::uint32_t firstChild;
+    std::uint32_t childCount;
+    std::uint32_t nameOffset;
+    std::uint16_t nameLength;
+    std::uint16_t listed;  // 1: its subdirectories are these, as long as its stamp holds
+};
+static_assert(sizeof(WalkCacheRecord) == 32);
 
 struct StoredRoot {
     std::uint64_t device;
@@ -52,170 +67,277 @@ bool walkableName(const char* name, std::size_t length) {
     return true;
 }
 
-// What a directory of either source gives the writer.
+// What a directory gives the writer: as this walk found it, where one it did not reach is taken
+// as found with nothing below it, or as the last walk left it.
 struct TreeSide {
     using Item = DirTree::Node;
     static const Item* children(const Item& n) { return n.children; }
-    static std::uint32_t childCount(const Item& n) { return n.childCount; }
-    static std::string_view name(const Item& n) { return {n.name, n.nameLength}; }
+    static std::uint32_t childCount(const Item& n) { return n.fromCache ? 0 : n.childCount; }
+    static std::string_view name(const Item& n) { return n.nameView(); }
     static WalkCacheRecord record(const Item& n) {
-        return {n.inode, n.changedNs, 0, n.childCount, 0, 0, std::uint16_t(n.listed)};
+        if (n.fromCache)
+            return {};
+        return {n.stamp.inode, n.stamp.changedNs, 0, n.childCount, 0, 0, std::uint16_t(n.listed)};
     }
 };
 
-struct CacheSide {
-    using Item = WalkCacheRecord;
-    const WalkCache& cache;
-    const Item* children(const Item& r) const { return cache.children(r); }
-    static std::uint32_t childCount(const Item& r) { return r.childCount; }
-    std::string_view name(const Item& r) const { return {cache.name(r), r.nameLength}; }
-    static WalkCacheRecord record(const Item& r) {
-        return {r.inode, r.changedNs, 0, r.childCount, 0, 0, r.listed};
+struct KeptSide {
+    using Item = DirTree::Node;
+    static const Item* children(const Item& n) { return n.children; }
+    static std::uint32_t childCount(const Item& n) { return n.childCount; }
+    static std::string_view name(const Item& n) { return n.nameView(); }
+    static WalkCacheRecord record(const Item& n) {
+        return {n.stamp.inode, n.stamp.changedNs, 0, n.childCount, 0, 0, std::uint16_t(n.listed)};
     }
 };
 
-// Each root's directories go breadth first, so that the subdirectories of each lie side by
-// side; the names go to their pool as they come.
-class BodyWriter {
-public:
-    template <class Side>
-    void addRoot(std::string_view native, std::uint64_t device, const typename Side::Item& top,
-                 const Side& side) {
-        // Counted first, so that each part is allocated once, at its size.
-        std::size_t records = 0, nameBytes = native.size() + 1;
-        visit(top, side, [&](const auto& item) {
-            ++records;
-            nameBytes += side.name(item).size() + 1;
-        });
-        records_.reserve(records_.size() + records * sizeof(WalkCacheRecord));
-        names_.reserve(names_.size() + nameBytes);
-        roots_.push_back({device, std::uint32_t(count_), std::uint32_t(names_.size()),
-                          std::uint32_t(native.size()), 0});
-        append(names_, native);
-        std::uint64_t nextFree = count_ + 1;
-        visit(top, side, [&](const auto& item) {
-            WalkCacheRecord record = side.record(item);
-            record.firstChild = record.childCount ? std::uint32_t(nextFree) : 0;
-            nextFree += record.childCount;
-            const std::string_view name = side.name(item);
-            record.nameOffset = std::uint32_t(names_.size());
-            record.nameLength = std::uint16_t(name.size());
-            append(names_, name);
-            const auto* bytes = reinterpret_cast<const char*>(&record);
-            records_.insert(records_.end(), bytes, bytes + sizeof record);
-            ++count_;
-        });
+// Calls add(native, device, top, side) for each root of a new cache: those the tree walked, then
+// those of the old cache it did not reach, which keep what the last walk found.
+template <class Add>
+void forEachRoot(const DirTree& tree, const WalkCache* old, Add&& add) {
+    std::vector<std::string_view> walked;
+    for (std::size_t i = 0; i < tree.rootCount(); ++i) {
+        if (!tree.rootOpened(i))
+            continue;
+        const QByteArray& native = tree.root(i).native;
+        walked.emplace_back(native.constData(), native.size());
+        add(walked.back(), tree.rootDevice(i), tree.rootNode(i), TreeSide{});
     }
+    if (!old)
+        return;
+    for (const WalkCache::Root& root : old->roots())
+        if (std::find(walked.begin(), walked.end(), root.native) == walked.end())
+            add(root.native, root.device, *root.node, KeptSide{});
+}
 
-    std::uint64_t records() const { return count_; }
-    std::uint64_t namesSize() const { return names_.size(); }
-
-    std::optional<QString> write(const QString& fileName, const DataFileStamp& stamp,
-                                 std::string_view skip) const {
-        const Head head{count_, roots_.size(), names_.size(), skip.size()};
-        return writeCacheFile(
-            fileName, kWalk, stamp,
-            {std::span(reinterpret_cast<const char*>(&head), sizeof head),
-             std::span(records_.data(), records_.size()), bytesOf(std::span(roots_)),
-             std::span(names_.data(), names_.size()), std::span(skip.data(), skip.size())});
-    }
-
-private:
-    template <class Side, class Visit>
-    static void visit(const typename Side::Item& top, const Side& side, Visit&& onItem) {
-        using Item = typename Side::Item;
-        onItem(top);
-        std::deque<std::pair<const Item*, std::uint32_t>> blocks;
-        if (side.childCount(top))
-            blocks.emplace_back(side.children(top), side.childCount(top));
-        while (!blocks.empty()) {
-            const auto [first, count] = blocks.front();
-            blocks.pop_front();
-            for (std::uint32_t i = 0; i < count; ++i) {
-                onItem(first[i]);
-                if (side.childCount(first[i]))
-                    blocks.emplace_back(side.children(first[i]), side.childCount(first[i]));
-            }
+// Each root's directories go breadth first, so that the subdirectories of each lie side by side.
+template <class Side, class Visit>
+void visit(const typename Side::Item& top, const Side& side, Visit&& onItem) {
+    using Item = typename Side::Item;
+    onItem(top);
+    std::deque<std::pair<const Item*, std::uint32_t>> blocks;
+    if (side.childCount(top))
+        blocks.emplace_back(side.children(top), side.childCount(top));
+    while (!blocks.empty()) {
+        const auto [first, count] = blocks.front();
+        blocks.pop_front();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            onItem(first[i]);
+            if (side.childCount(first[i]))
+                blocks.emplace_back(side.children(first[i]), side.childCount(first[i]));
         }
     }
+}
 
-    static void append(std::vector<char>& names, std::string_view name) {
-        names.insert(names.end(), name.begin(), name.end());
-        names.push_back('\0');
-    }
+template <class T>
+void addValue(CacheFileWriter& file, const T& value) {
+    file.add({reinterpret_cast<const char*>(&value), sizeof value});
+}
 
-    // Vectors: a reserve gives exactly the room asked for.
-    std::vector<StoredRoot> roots_;
-    std::vector<char> records_;
-    std::vector<char> names_;
-    std::uint64_t count_ = 0;
-};
+void addName(CacheFileWriter& file, std::string_view name) {
+    static constexpr char kEnd = '\0';
+    file.add(name);
+    file.add({&kEnd, 1});
+}
+
+// The body in the order it is stored, part by part: the sizes of the parts are counted first,
+// and each part is gone through once more while it is written.
+std::optional<QString> addBody(CacheFileWriter& file, const DirTree& tree, const WalkCache* old,
+                               std::string_view skip) {
+    std::vector<StoredRoot> roots;
+    std::uint64_t records = 0, namesSize = 0;
+    forEachRoot(
+        tree, old,
+        [&](std::string_view native, std::uint64_t device, const auto& top, const auto& side) {
+            roots.push_back({device, std::uint32_t(records), std::uint32_t(namesSize),
+                             std::uint32_t(native.size()), 0});
+            namesSize += native.size() + 1;
+            visit(top, side, [&](const auto& item) {
+                ++records;
+                namesSize += side.name(item).size() + 1;
+            });
+        });
+    if (records >= UINT32_MAX || namesSize >= UINT32_MAX)
+        return QStringLiteral("too many directories for the walk cache");
+    addValue(file, Head{records, roots.size(), namesSize, skip.size()});
+    std::uint64_t count = 0, nameOffset = 0;
+    forEachRoot(tree, old,
+                [&](std::string_view native, std::uint64_t, const auto& top, const auto& side) {
+                    nameOffset += native.size() + 1;
+                    std::uint64_t nextFree = count + 1;
+                    visit(top, side, [&](const auto& item) {
+                        WalkCacheRecord record = side.record(item);
+                        record.firstChild = record.childCount ? std::uint32_t(nextFree) : 0;
+                        nextFree += record.childCount;
+                        record.nameOffset = std::uint32_t(nameOffset);
+                        record.nameLength = std::uint16_t(side.name(item).size());
+                        nameOffset += record.nameLength + 1;
+                        addValue(file, record);
+                        ++count;
+                    });
+                });
+    file.add(bytesOf(std::span<const StoredRoot>(roots)));
+    forEachRoot(tree, old,
+                [&](std::string_view native, std::uint64_t, const auto& top, const auto& side) {
+                    addName(file, native);
+                    visit(top, side, [&](const auto& item) { addName(file, side.name(item)); });
+                });
+    file.add(skip);
+    return std::nullopt;
+}
 
 }  // namespace
 
-std::optional<WalkCache> WalkCache::parse(std::vector<std::uint64_t> words, std::size_t size,
-                                          std::string_view skip) {
-    if (size > words.size() * sizeof(std::uint64_t))
-        return std::nullopt;
-    const std::string_view body(reinterpret_cast<const char*>(words.data()), size);
+// Reads a body in order, a piece at a time, into the nodes of a tree: records, roots, names
+// and the skip list's fingerprint; then checks it whole.
+class WalkCache::Loader {
+public:
+    // read(into, size) gives the body's next bytes, false when it cannot.
+    template <class Read>
+    static std::optional<WalkCache> load(std::uint64_t size, std::string_view skip, Read&& read);
+
+private:
+    static bool consistent(WalkCache& cache, const Head& head,
+                           const std::vector<StoredRoot>& roots);
+};
+
+template <class Read>
+std::optional<WalkCache> WalkCache::Loader::load(std::uint64_t size, std::string_view skip,
+                                                 Read&& read) {
     Head head{};
-    if (body.size() < sizeof head)
+    if (size < sizeof head || !read(reinterpret_cast<char*>(&head), sizeof head))
         return std::nullopt;
-    std::memcpy(&head, body.data(), sizeof head);
-    const std::uint64_t rest = body.size() - sizeof head;
+    const std::uint64_t rest = size - sizeof head;
     if (head.records > rest / sizeof(WalkCacheRecord) || head.roots > rest / sizeof(StoredRoot) ||
         head.records >= UINT32_MAX || head.namesSize >= UINT32_MAX || head.skipSize > rest ||
         head.records * sizeof(WalkCacheRecord) + head.roots * sizeof(StoredRoot) + head.namesSize +
                 head.skipSize !=
             rest ||
-        body.substr(body.size() - head.skipSize) != skip)
+        head.skipSize != skip.size())
+        return std::nullopt;
+    // The directories, then their names, in one block where each name lies near its directory;
+    // a cache too large for that is not used.
+    const std::uint64_t nodeBytes = head.records * sizeof(DirTree::Node);
+    if (nodeBytes + head.namesSize > DirTree::Node::kFarthestName)
         return std::nullopt;
     WalkCache cache;
-    const char* at = body.data() + sizeof head;
-    cache.records_ = reinterpret_cast<const WalkCacheRecord*>(at);
-    const auto* roots =
-        reinterpret_cast<const StoredRoot*>(at + head.records * sizeof(WalkCacheRecord));
-    cache.names_ = at + head.records * sizeof(WalkCacheRecord) + head.roots * sizeof(StoredRoot);
-    const char* names = cache.names_;
-
-    std::uint64_t children = 0;
-    for (std::uint64_t i = 0; i < head.records; ++i) {
-        const WalkCacheRecord& r = cache.records_[i];
-        if (r.listed > 1 || !nulEnded(names, head.namesSize, r.nameOffset, r.nameLength))
+    cache.storage_ = std::make_unique_for_overwrite<char[]>(nodeBytes + head.namesSize);
+    cache.nodes_ = reinterpret_cast<DirTree::Node*>(cache.storage_.get());
+    char* const names = cache.storage_.get() + nodeBytes;
+    constexpr std::size_t kPiece = 2048;
+    WalkCacheRecord piece[kPiece];
+    for (std::uint64_t at = 0; at < head.records;) {
+        const std::size_t count = std::min<std::uint64_t>(kPiece, head.records - at);
+        if (!read(reinterpret_cast<char*>(piece), count * sizeof(WalkCacheRecord)))
             return std::nullopt;
-        children += r.childCount;
-        // Forward only, so that following the records always ends.
-        if (r.childCount &&
-            (r.firstChild <= i || std::uint64_t(r.firstChild) + r.childCount > head.records))
-            return std::nullopt;
-    }
-    if (children > head.records)
-        return std::nullopt;
-    for (std::uint64_t i = 0; i < head.records; ++i) {
-        const WalkCacheRecord& r = cache.records_[i];
-        for (std::uint32_t k = 0; k < r.childCount; ++k) {
-            const WalkCacheRecord& child = cache.records_[r.firstChild + k];
-            if (!walkableName(names + child.nameOffset, child.nameLength))
+        for (std::size_t k = 0; k < count; ++k, ++at) {
+            const WalkCacheRecord& r = piece[k];
+            // Forward only, so that following the records always ends.
+            if (r.listed > 1 || r.nameOffset >= head.namesSize ||
+                r.childCount > DirTree::Node::kMostChildren ||
+                (r.childCount &&
+                 (r.firstChild <= at || std::uint64_t(r.firstChild) + r.childCount > head.records)))
                 return std::nullopt;
+            DirTree::Node& node = *new (&cache.nodes_[at]) DirTree::Node;
+            node.children = r.childCount ? &cache.nodes_[r.firstChild] : nullptr;
+            node.stamp = {r.inode, r.changedNs};
+            node.childCount = r.childCount;
+            node.listed = r.listed;
+            node.fromCache = true;
+            node.setName(names + r.nameOffset);
         }
     }
-    for (std::uint64_t i = 0; i < head.roots; ++i) {
-        StoredRoot root;
-        std::memcpy(&root, &roots[i], sizeof root);
-        if (root.record >= head.records ||
-            !nulEnded(names, head.namesSize, root.nativeOffset, root.nativeLength))
-            return std::nullopt;
-        cache.roots_.push_back({std::string_view(names + root.nativeOffset, root.nativeLength),
-                                root.device, &cache.records_[root.record]});
-    }
-    cache.body_ = std::move(words);  // the views stay: a vector's buffer moves along
+    std::vector<StoredRoot> roots(head.roots);
+    std::string fingerprint(head.skipSize, '\0');
+    if (!read(reinterpret_cast<char*>(roots.data()), roots.size() * sizeof(StoredRoot)) ||
+        !read(names, head.namesSize) || !read(fingerprint.data(), fingerprint.size()) ||
+        fingerprint != skip || !consistent(cache, head, roots))
+        return std::nullopt;
     return cache;
 }
 
-const WalkCacheRecord* WalkCache::root(std::string_view native, std::uint64_t device) const {
-    for (const Root& root : roots_)
-        if (root.native == native && root.device == device)
-            return root.record;
+// Every name ended within the names, and the records a forest: each root's directories after it,
+// each directory but a root the subdirectory of the one directory before it whose block holds it,
+// so that the walk, which changes them in place, reaches each directory once.
+bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
+                                   const std::vector<StoredRoot>& roots) {
+    const char* names = cache.storage_.get() + head.records * sizeof(DirTree::Node);
+    if (head.namesSize > 0 && names[head.namesSize - 1] != '\0')
+        return false;
+    std::vector<std::uint64_t> rootRecords;
+    for (const StoredRoot& root : roots) rootRecords.push_back(root.record);
+    // The names of all but the roots are checked in parts on all threads.
+    const std::size_t parts = partsFor(head.records, 16384);
+    std::vector<char> sound(parts, 1);
+    runParts(parts, [&](std::size_t part) {
+        for (std::uint64_t i = head.records * part / parts; i < head.records * (part + 1) / parts;
+             ++i) {
+            const std::string_view name = cache.nodes_[i].nameView();
+            if (!walkableName(name.data(), name.size()) &&
+                std::find(rootRecords.begin(), rootRecords.end(), i) == rootRecords.end()) {
+                sound[part] = 0;
+                return;
+            }
+        }
+    });
+    if (std::find(sound.begin(), sound.end(), 0) != sound.end())
+        return false;
+    std::uint64_t nextFree = 0;  // the first record no directory so far holds
+    std::size_t nextRoot = 0;
+    for (std::uint64_t i = 0; i < head.records; ++i) {
+        const DirTree::Node& node = cache.nodes_[i];
+        if (nextRoot < roots.size() && rootRecords[nextRoot] == i) {
+            if (nextFree != i)
+                return false;
+            nextFree = i + 1;
+            ++nextRoot;
+        } else if (i >= nextFree) {
+            return false;
+        }
+        if (node.childCount) {
+            if (node.children != &cache.nodes_[nextFree])
+                return false;
+            nextFree += node.childCount;
+        }
+    }
+    if (nextRoot != roots.size() || nextFree != head.records)
+        return false;
+    for (const StoredRoot& root : roots) {
+        if (!nulEnded(names, head.namesSize, root.nativeOffset, root.nativeLength))
+            return false;
+        cache.roots_.push_back({std::string_view(names + root.nativeOffset, root.nativeLength),
+                                root.device, &cache.nodes_[root.record]});
+    }
+    return true;
+}
+
+WalkCache::WalkCache() = default;
+WalkCache::WalkCache(WalkCache&&) noexcept = default;
+WalkCache& WalkCache::operator=(WalkCache&&) noexcept = default;
+WalkCache::~WalkCache() = default;
+
+std::optional<WalkCache> WalkCache::parse(std::string_view body, std::string_view skip) {
+    std::size_t at = 0;
+    try {
+        return Loader::load(body.size(), skip, [&](char* into, std::size_t size) {
+            if (size > body.size() - at)
+                return false;
+            if (size > 0)  // an empty part may have no place
+                std::memcpy(into, body.data() + at, size);
+            at += size;
+            return true;
+        });
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+const WalkCache::Root* WalkCache::claim(std::string_view native) {
+    for (Root& root : roots_)
+        if (root.native == native && !root.claimed) {
+            root.claimed = true;
+            return &root;
+        }
     return nullptr;
 }
 
@@ -223,58 +345,59 @@ QString walkCacheName(const QString& dataFile) {
     return cacheFileOf(dataFile, u".walk");
 }
 
+void discardWalkCache(const QString& dataFile) {
+    QFile::remove(walkCacheName(dataFile));
+}
+
 std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileStamp& stamp,
                                        std::string_view skip) {
     CacheFileReader file;
-    if (!file.open(nativeName(walkCacheName(dataFile)), kWalk, stamp) ||
-        file.bodySize() > SIZE_MAX / 2)
+    if (!file.open(nativeName(walkCacheName(dataFile)), kWalk, stamp))
         return std::nullopt;
-    const std::size_t size = file.bodySize();
-    std::vector<std::uint64_t> words;
     try {
-        words.resize((size + 7) / 8);
+        std::optional<WalkCache> cache = WalkCache::Loader::load(
+            file.bodySize(), skip,
+            [&](char* into, std::size_t size) { return file.readNext(into, size); });
+        if (cache && file.readWhole())
+            return cache;
     } catch (const std::bad_alloc&) {
-        return std::nullopt;
     }
-    if (!file.readBody({std::span(reinterpret_cast<char*>(words.data()), size)}))
-        return std::nullopt;
-    return WalkCache::parse(std::move(words), size, skip);
+    return std::nullopt;
 }
 
-class WalkCacheBody::Parts : public BodyWriter {};
+WalkCacheWriter::WalkCacheWriter(const QString& dataFile)
+    : file_(std::make_unique<CacheFileWriter>(walkCacheName(dataFile))) {}
 
-WalkCacheBody::WalkCacheBody(const DirTree& tree, const WalkCache* old)
-    : parts_(std::make_unique<Parts>()) {
-    std::vector<std::string_view> walked;
-    for (std::size_t i = 0; i < tree.rootCount(); ++i) {
-        if (!tree.rootOpened(i))
-            continue;
-        const QByteArray& native = tree.root(i).native;
-        walked.emplace_back(native.constData(), native.size());
-        parts_->addRoot(walked.back(), tree.rootDevice(i), tree.rootNode(i), TreeSide{});
+WalkCacheWriter::~WalkCacheWriter() = default;
+
+std::optional<QString> WalkCacheWriter::writeBody(const DirTree& tree, const WalkCache* old,
+                                                  std::string_view skip) {
+    try {
+        failure_ = file_->open();
+        if (!failure_)
+            failure_ = addBody(*file_, tree, old, skip);
+    } catch (const std::bad_alloc&) {
+        failure_ = QStringLiteral("not enough memory for the walk cache");
     }
-    // The roots this walk did not reach keep what the last one found.
-    if (old) {
-        for (const WalkCache::Root& root : old->roots())
-            if (std::find(walked.begin(), walked.end(), root.native) == walked.end())
-                parts_->addRoot(root.native, root.device, *root.record, CacheSide{*old});
-    }
+    bodyWritten_ = true;
+    return failure_;
 }
 
-WalkCacheBody::~WalkCacheBody() = default;
-WalkCacheBody::WalkCacheBody(WalkCacheBody&&) noexcept = default;
-
-std::optional<QString> WalkCacheBody::write(const QString& dataFile, const DataFileStamp& stamp,
-                                            std::string_view skip) const {
-    if (parts_->records() >= UINT32_MAX || parts_->namesSize() >= UINT32_MAX)
-        return QStringLiteral("too many directories for the walk cache");
-    return parts_->write(walkCacheName(dataFile), stamp, skip);
+std::optional<QString> WalkCacheWriter::commit(const DataFileStamp& stamp) {
+    if (!bodyWritten_)
+        return QStringLiteral("the walk cache has no body");
+    if (failure_)
+        return failure_;
+    return file_->commit(kWalk, stamp);
 }
 
 std::optional<QString> writeWalkCache(const QString& dataFile, const DataFileStamp& stamp,
                                       std::string_view skip, const DirTree& tree,
                                       const WalkCache* old) {
-    return WalkCacheBody(tree, old).write(dataFile, stamp, skip);
+    WalkCacheWriter writer(dataFile);
+    if (auto failure = writer.writeBody(tree, old, skip))
+        return failure;
+    return writer.commit(stamp);
 }
 
 }  // namespace zelkor

@@ -70,6 +70,7 @@ std::optional<QString> AtomicFileWriter::open() {
     if (folderFd_ < 0)
         return fail(errno);
     removeStaleVersions();
+    written_ = writtenBack_ = 0;
     fd_ = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files here: a named one, removed again on any failure.
@@ -108,18 +109,46 @@ bool AtomicFileWriter::write(const char* data, std::size_t size) {
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        written_ += static_cast<std::uint64_t>(n);
     }
     return true;
 }
 
-std::optional<QString> AtomicFileWriter::commit() {
+void AtomicFileWriter::startWriteBack() {
+    if (failure_ || fd_ < 0 || written_ == writtenBack_)
+        return;
+    // Only a hint to the kernel: the commit's fsync still answers for the bytes.
+    ::sync_file_range(fd_, static_cast<off_t>(writtenBack_),
+                      static_cast<off_t>(written_ - writtenBack_), SYNC_FILE_RANGE_WRITE);
+    writtenBack_ = written_;
+}
+
+bool AtomicFileWriter::writeAt(std::uint64_t offset, const char* data, std::size_t size) {
+    if (failure_ || fd_ < 0)
+        return false;
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fail(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+std::optional<QString> AtomicFileWriter::commit(Durability durability) {
     if (failure_)
         return failure_;
     if (fd_ < 0)
         return fail(EBADF);
     // On disk before it takes the old one's place, so that not even a power cut leaves an
     // empty file behind.
-    if (::fsync(fd_) != 0)
+    if (durability == Durability::Durable && ::fsync(fd_) != 0)
         return fail(errno);
     if (tempName_.isEmpty()) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
@@ -138,6 +167,10 @@ std::optional<QString> AtomicFileWriter::commit() {
     fd_ = -1;
     if (::close(fd) != 0)
         return fail(errno);
+    // ext4 writes a new file out at once when it replaces another by rename; a hint need not
+    // wait for that.
+    if (durability == Durability::Hint)
+        ::unlinkat(folderFd_, name_.constData(), 0);
     if (::renameat(folderFd_, tempName_.constData(), folderFd_, name_.constData()) != 0)
         return fail(errno);
     tempName_.clear();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace zelkor {
@@ -28,8 +29,17 @@ public:
     std::optional<QString> open();
     // False once a write has failed; the rest is then dropped and commit() gives the reason.
     bool write(const char* data, std::size_t size);
+    // Starts putting the bytes written so far on disk, so that a durable commit has less to
+    // wait for.
+    void startWriteBack();
+    // Overwrites bytes already written, at `offset` from the start; the same on failure.
+    bool writeAt(std::uint64_t offset, const char* data, std::size_t size);
+    // What a power cut right after the commit may leave: the new version (Durable), or, for a
+    // file that is only a hint, which a reader checks before it trusts it, perhaps a damaged
+    // one; a hint's old version is removed just before the new one takes its name.
+    enum class Durability { Durable, Hint };
     // Replaces the file; on failure it stays as it was and the reason is returned.
-    std::optional<QString> commit();
+    std::optional<QString> commit(Durability durability = Durability::Durable);
     // Drops the new version.
     void cancel();
 
@@ -44,6 +54,8 @@ private:
     QByteArray tempName_;  // the new version's name, while it has one
     int folderFd_ = -1;
     int fd_ = -1;
+    std::uint64_t written_ = 0;      // by write()
+    std::uint64_t writtenBack_ = 0;  // of those, the ones startWriteBack() was called for
     std::optional<QString> failure_;
 };
 

@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <linux/openat2.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -12,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -37,7 +41,7 @@ int openBelow(int parent, const char* name) {
     return fd;
 }
 
-constexpr unsigned kStampMask = STATX_TYPE | STATX_INO | STATX_CTIME | STATX_MNT_ID;
+constexpr unsigned kStampMask = STATX_TYPE | STATX_INO | STATX_CTIME | STATX_NLINK | STATX_MNT_ID;
 
 bool stampAt(int fd, const char* name, int flags, DirectoryReader::Stamp& stamp) {
     struct statx st;
@@ -49,6 +53,7 @@ bool stampAt(int fd, const char* name, int flags, DirectoryReader::Stamp& stamp)
     stamp.mount = st.stx_mask & STATX_MNT_ID ? st.stx_mnt_id : 0;
     stamp.inode = st.stx_ino;
     stamp.changedNs = std::int64_t(st.stx_ctime.tv_sec) * 1'000'000'000 + st.stx_ctime.tv_nsec;
+    stamp.links = st.stx_mask & STATX_NLINK ? st.stx_nlink : 0;
     stamp.directory = S_ISDIR(st.stx_mode);
     return true;
 }
@@ -191,15 +196,33 @@ std::size_t DirectoryReader::openFileLimit() {
                                            : static_cast<std::size_t>(limit.rlim_cur);
 }
 
+void DirectoryReader::readsOn(int fd, std::uint64_t device) {
+    if (device == device_ && device != 0)
+        return;
+    device_ = device;
+    // Their directory reads go on while an entry fits, and stop only at the end otherwise;
+    // others (network and user-space file systems) may give fewer.
+    struct statfs fs;
+    const auto type = fstatfs(fd, &fs) == 0 ? static_cast<unsigned long>(fs.f_type) : 0;
+    fillsEachRead_ = type == EXT4_SUPER_MAGIC || type == TMPFS_MAGIC || type == BTRFS_SUPER_MAGIC ||
+                     type == XFS_SUPER_MAGIC;
+    // Btrfs gives a directory one link whatever it holds; ext4 gives one past its limit.
+    linksCountSubdirectories_ =
+        type == EXT4_SUPER_MAGIC || type == TMPFS_MAGIC || type == XFS_SUPER_MAGIC;
+}
+
 bool DirectoryReader::readSubdirectories(int fd, DirectorySink onDirectory, void* context) {
+    // The longest entry: its head, a name of NAME_MAX bytes and its NUL, in steps of 8.
+    constexpr std::size_t kLongestEntry = (offsetof(dirent64, d_name) + NAME_MAX + 1 + 7) / 8 * 8;
     char* buffer = buffer_.get();
     bool whole = true;
-    for (;;) {
+    for (bool end = false; !end;) {
         ssize_t got = getdents64(fd, buffer, kBufferSize);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             return whole && got == 0;
+        end = fillsEachRead_ && kBufferSize - std::size_t(got) >= kLongestEntry;
         for (ssize_t at = 0; at < got;) {
             auto* entry = reinterpret_cast<dirent64*>(buffer + at);
             at += entry->d_reclen;
@@ -218,6 +241,7 @@ bool DirectoryReader::readSubdirectories(int fd, DirectorySink onDirectory, void
                 onDirectory(context, name, std::strlen(name), entry->d_ino);
         }
     }
+    return whole;
 }
 
 }  // namespace zelkor

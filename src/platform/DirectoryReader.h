@@ -51,6 +51,7 @@ public:
         std::uint64_t mount = 0;  // 0 where the kernel cannot tell
         std::uint64_t inode = 0;
         std::int64_t changedNs = 0;
+        std::uint32_t links = 0;
         bool directory = false;
     };
     // Of an open directory; false when it cannot be told.
@@ -68,9 +69,19 @@ public:
     using DirectorySink = void (*)(void* context, const char* name, std::size_t length,
                                    std::uint64_t inode);
     bool readSubdirectories(int fd, DirectorySink onDirectory, void* context);
+    // The directories read next lie on the file system `device` of the open directory `fd`.
+    void readsOn(int fd, std::uint64_t device);
+    // Whether a directory there with a stamp of 2 links has no subdirectory: its own entry and
+    // its "." are all, each subdirectory's ".." would be one more.
+    bool linksCountSubdirectories() const { return linksCountSubdirectories_; }
 
 private:
     std::unique_ptr<char[]> buffer_;
+    std::uint64_t device_ = 0;
+    // The file system gives as many entries as fit at each read: one that left room for the
+    // longest entry has reached the end.
+    bool fillsEachRead_ = false;
+    bool linksCountSubdirectories_ = false;
 };
 
 }  // namespace zelkor

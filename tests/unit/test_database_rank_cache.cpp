@@ -46,7 +46,8 @@ TEST(DataFileStamp, ChecksumOfTheBlocksInOrderAndEveryByteCounts) {
     EXPECT_NE(changed.checksum, stamp.checksum);
 }
 
-// However the bytes are cut into parts, blocks spanning two parts included.
+// However the bytes are cut into parts, blocks spanning two parts included, and whether the
+// parts are given at once or one after the other.
 TEST(Checksum, OfPartsIsTheChecksumOfTheirBytesInOrder) {
     std::string bytes(2 * Checksum::kBlock + 12345, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 131 + (i >> 9));
@@ -57,7 +58,8 @@ TEST(Checksum, OfPartsIsTheChecksumOfTheirBytesInOrder) {
     const std::uint64_t whole = Checksum::combine(blocks);
 
     const std::vector<std::vector<std::size_t>> cuts = {
-        {}, {7}, {Checksum::kBlock}, {3, 3, Checksum::kBlock - 1, Checksum::kBlock + 2}};
+        {}, {7}, {Checksum::kBlock}, {3, 3, Checksum::kBlock - 1, Checksum::kBlock + 2},
+        {1, 33, 64, 95, 200, Checksum::kBlock + 31, 2 * Checksum::kBlock}};
     for (const auto& cut : cuts) {
         std::vector<std::span<const char>> parts;
         std::size_t from = 0;
@@ -67,8 +69,12 @@ TEST(Checksum, OfPartsIsTheChecksumOfTheirBytesInOrder) {
         }
         parts.emplace_back(bytes.data() + from, bytes.size() - from);
         EXPECT_EQ(Checksum::ofParts(parts), whole) << parts.size() << " parts";
+        Checksum::Stream stream;
+        for (std::span<const char> part : parts) stream.add(part.data(), part.size());
+        EXPECT_EQ(stream.total(), whole) << parts.size() << " parts, one after the other";
     }
     EXPECT_NE(Checksum::ofParts({}), whole);
+    EXPECT_EQ(Checksum::Stream().total(), Checksum::ofParts({}));
 }
 
 TEST(RankCache, UsedOnlyWhenWholeConsistentAndOfTheSameFile) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -360,6 +361,43 @@ TEST_F(ReadCounts, ACacheDamagedOrMadeWithAnotherDataFileIsNotTrusted) {
     EXPECT_EQ(contents(tree.at("dir.dat")).count("\r\n"), 2);
     EXPECT_EQ(read(), 4u);
     EXPECT_EQ(contents(tree.at("dir.dat")).toStdString(), fresh);
+}
+
+// A cache's body as its writer lays it out: a root "/t" holding a and b, and a holding c; `edit`
+// changes the records (root, a, b, c) or the names before they are joined.
+std::string cacheBody(void (*edit)(std::uint32_t (&records)[4][8], std::string& names)) {
+    std::string names("/t\0\0a\0b\0c\0", 10);  // the root's native path, then each name
+    // Each record: inode and change time (four words), first child, count, name offset and the
+    // name's length beside the listed flag.
+    std::uint32_t records[4][8] = {{1, 0, 1, 0, 1, 2, 3, 0x10000},
+                                   {2, 0, 2, 0, 3, 1, 4, 0x10001},
+                                   {3, 0, 3, 0, 0, 0, 6, 0x10001},
+                                   {4, 0, 4, 0, 0, 0, 8, 0x10001}};
+    edit(records, names);
+    const std::uint64_t head[4] = {4, 1, names.size(), 0};
+    const std::uint32_t root[6] = {7, 0, 0, 0, 2, 0};  // device, record 0, the native at 0, 2 long
+    std::string body(reinterpret_cast<const char*>(head), sizeof head);
+    body.append(reinterpret_cast<const char*>(records), sizeof records);
+    body.append(reinterpret_cast<const char*>(root), sizeof root);
+    return body + names;
+}
+
+// The walk changes the cache's directories in place, so it takes only a forest in which it
+// meets each directory once, each name ended within the names.
+TEST(WalkCache, IsReadOnlyAsATreeOfWholeNames) {
+    const std::optional<WalkCache> sound =
+        WalkCache::parse(cacheBody([](auto&, std::string&) {}), {});
+    ASSERT_TRUE(sound);
+    ASSERT_EQ(sound->roots().size(), 1u);
+    EXPECT_EQ(sound->roots()[0].native, "/t");
+    const std::vector<void (*)(std::uint32_t(&)[4][8], std::string&)> faults = {
+        [](auto& records, std::string&) { records[2][4] = 3, records[2][5] = 1; },  // b holds c too
+        [](auto& records, std::string&) { records[1][4] = 2; },   // a holds b, its sibling
+        [](auto&, std::string& names) { names.back() = 'd'; },    // c runs past the names
+        [](auto& records, std::string&) { records[3][6] = 10; },  // c's name beyond them
+    };
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        EXPECT_FALSE(WalkCache::parse(cacheBody(faults[i]), {})) << "fault " << i;
 }
 
 std::string runIn(const std::string& base, unsigned seed, bool modes, int rounds) {

@@ -115,6 +115,17 @@ TEST_F(WalkFixture, SameListForAnyWorkerCountAndDescriptorBudget) {
     EXPECT_EQ(walkedOne(tree.root(), 3, 1), one);
 }
 
+TEST(Walk, ListsADirectoryOfManyReadsWhole) {
+    // Names of many lengths, some near the longest, so that reads end at every kind of place.
+    TreeFixture tree;
+    for (int i = 0; i < 3000; ++i)
+        tree.dir("wide/" + std::string(1 + (i * 37) % 250, char('a' + i % 26)) + std::to_string(i));
+    tree.dir("wide/3000/below");
+    auto paths = walkedOne(tree.root(), 4);
+    EXPECT_EQ(paths.size(), 3003u);
+    EXPECT_THAT(paths, ElementsAreArray(test::readdirPreorder(tree.root(), "c:\\")));
+}
+
 TEST(Walk, RootsInOrderWithTheirOwnPrefix) {
     TreeFixture tree;
     tree.dir("c/one");
