@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -68,8 +69,19 @@ bool DescriptorPassage::receive(void* bytes, std::size_t size, int& fd) {
 
 void DescriptorPassage::ownTable() {
     // Refused in some sandboxes: the thread then keeps sharing, which is only slower.
-    if (carries())
-        ::unshare(CLONE_FILES);
+    if (!carries() || ::unshare(CLONE_FILES) != 0)
+        return;
+    // The copies of the process's other descriptors would keep what they name open (a pipe's
+    // end, a lock) for as long as the thread runs; only the passage's ends stay.
+    unsigned from = 3;  // the standard streams stay too
+    for (const int end : {std::min(ends_[0], ends_[1]), std::max(ends_[0], ends_[1])}) {
+        if (unsigned(end) < from)
+            continue;
+        if (unsigned(end) > from)
+            ::close_range(from, unsigned(end) - 1, 0);
+        from = unsigned(end) + 1;
+    }
+    ::close_range(from, ~0u, 0);
 }
 
 }  // namespace zelkor

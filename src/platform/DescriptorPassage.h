@@ -23,8 +23,9 @@ public:
     // Takes one of the descriptors sent, in the calling thread's table, and fills `data` with
     // what came with it; false when nothing came. `fd` is -1 when the bytes came without it.
     bool receive(void* data, std::size_t size, int& fd);
-    // Gives the calling thread a table of its own, a copy of the process's, where the passage
-    // carries descriptors; a thread that never calls it keeps sharing the process's table.
+    // Gives the calling thread a table of its own where the passage carries descriptors: the
+    // standard streams and the passage's ends, no other of the process's descriptors. A thread
+    // that never calls it keeps sharing the process's table.
     void ownTable();
 
 private:
