@@ -111,7 +111,7 @@ std::optional<QString> OldPathsInFile::sumOnAllThreads(std::uint64_t& checksum) 
                  at < end;) {
                 const std::size_t want = std::min<std::uint64_t>(kPiece, end - at);
                 std::size_t got = 0;
-                failures[part] = file_->readAt(at, piece, want, got);
+                failures[part] = reasonText(file_->readAt(at, piece, want, got));
                 if (!failures[part] && got != want)
                     failures[part] = changed;
                 if (failures[part])
