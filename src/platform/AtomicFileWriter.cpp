@@ -97,20 +97,9 @@ std::optional<QString> AtomicFileWriter::open() {
 }
 
 bool AtomicFileWriter::write(const char* data, std::size_t size) {
-    if (failure_ || fd_ < 0)
+    if (!writeWhole(data, size, -1))
         return false;
-    while (size > 0) {
-        const ssize_t n = ::write(fd_, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            fail(n < 0 ? errno : ENOSPC);
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        written_ += static_cast<std::uint64_t>(n);
-    }
+    written_ += size;
     return true;
 }
 
@@ -124,10 +113,14 @@ void AtomicFileWriter::startWriteBack() {
 }
 
 bool AtomicFileWriter::writeAt(std::uint64_t offset, const char* data, std::size_t size) {
+    return writeWhole(data, size, static_cast<off_t>(offset));
+}
+
+bool AtomicFileWriter::writeWhole(const char* data, std::size_t size, off_t offset) {
     if (failure_ || fd_ < 0)
         return false;
     while (size > 0) {
-        const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+        const ssize_t n = offset < 0 ? ::write(fd_, data, size) : ::pwrite(fd_, data, size, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -136,7 +129,8 @@ bool AtomicFileWriter::writeAt(std::uint64_t offset, const char* data, std::size
         }
         data += n;
         size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
+        if (offset >= 0)
+            offset += n;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -45,6 +46,8 @@ public:
 
 private:
     std::optional<QString> fail(int error);
+    // Writes all of the bytes at `offset`, or at the end when it is negative.
+    bool writeWhole(const char* data, std::size_t size, off_t offset);
     void removeStaleVersions() const;
     QByteArray newVersionName() const;
 
