@@ -129,12 +129,14 @@ void visit(const typename Side::Item& top, const Side& side, Visit&& onItem) {
     }
 }
 
-template <class T>
-void addValue(CacheFileWriter& file, const T& value) {
+// The body goes to a CacheFileWriter, or to a CacheBodySum.
+template <class Body, class T>
+void addValue(Body& file, const T& value) {
     file.add({reinterpret_cast<const char*>(&value), sizeof value});
 }
 
-void addName(CacheFileWriter& file, std::string_view name) {
+template <class Body>
+void addName(Body& file, std::string_view name) {
     static constexpr char kEnd = '\0';
     file.add(name);
     file.add({&kEnd, 1});
@@ -142,7 +144,8 @@ void addName(CacheFileWriter& file, std::string_view name) {
 
 // The body in the order it is stored, part by part: the sizes of the parts are counted first,
 // and each part is gone through once more while it is written.
-std::optional<QString> addBody(CacheFileWriter& file, const DirTree& tree, const WalkCache* old,
+template <class Body>
+std::optional<QString> addBody(Body& file, const DirTree& tree, const WalkCache* old,
                                std::string_view skip) {
     std::vector<StoredRoot> roots;
     std::uint64_t records = 0, namesSize = 0;
@@ -358,11 +361,22 @@ std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileSt
         std::optional<WalkCache> cache = WalkCache::Loader::load(
             file.bodySize(), skip,
             [&](char* into, std::size_t size) { return file.readNext(into, size); });
-        if (cache && file.readWhole())
+        if (cache && file.readWhole()) {
+            cache->fileBody_ = {file.bodySize(), file.bodyChecksum()};
             return cache;
+        }
     } catch (const std::bad_alloc&) {
     }
     return std::nullopt;
+}
+
+bool WalkCache::writtenAgainAsIs(const DirTree& tree, std::string_view skip) const {
+    if (!fileBody_)
+        return false;
+    CacheBodySum body;
+    if (addBody(body, tree, this, skip))
+        return false;
+    return body.size() == fileBody_->first && body.checksum() == fileBody_->second;
 }
 
 WalkCacheWriter::WalkCacheWriter(const QString& dataFile)
