@@ -59,6 +59,8 @@ private:
     std::unique_ptr<char[]> storage_;  // the directories, then their names
     DirTree::Node* nodes_ = nullptr;
     std::vector<Root> roots_;
+    std::uint64_t records_ = 0;    // the directories
+    std::uint64_t namesSize_ = 0;  // the bytes of their names and the roots' native paths
     // Read from a file: the size and checksum of its body.
     std::optional<std::pair<std::uint64_t, std::uint64_t>> fileBody_;
 
