@@ -54,6 +54,8 @@ public:
     // True when the file is a cache of `kind` made from `stamp` and as long as its header says.
     bool open(const std::string& fileName, const CacheKind& kind, const DataFileStamp& stamp);
     std::uint64_t bodySize() const { return bodySize_; }
+    // Once open: the body's checksum the header gives.
+    std::uint64_t bodyChecksum() const { return bodyChecksum_.value_or(0); }
     // Reads the body into `parts`, whose sizes add up to bodySize(); true only when all of it
     // was read and its checksum is the header's.
     bool readBody(std::initializer_list<std::span<char>> parts) const;

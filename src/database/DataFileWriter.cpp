@@ -6,6 +6,16 @@
 
 namespace zelkor {
 
+namespace {
+
+void addLine(std::string& chunk, std::string_view path) {
+    chunk += '"';
+    chunk.append(path);
+    chunk += "\"\r\n";
+}
+
+}  // namespace
+
 DataFileWriter::DataFileWriter(const QString& fileName) : fileName_(fileName), file_(fileName) {}
 
 std::optional<QString> DataFileWriter::open() {
@@ -16,9 +26,7 @@ std::optional<QString> DataFileWriter::open() {
 }
 
 void DataFileWriter::add(std::string_view path) {
-    chunk_ += '"';
-    chunk_.append(path);
-    chunk_ += "\"\r\n";
+    addLine(chunk_, path);
     if (chunk_.size() >= kChunk)
         flush();
 }
@@ -43,6 +51,27 @@ std::optional<QString> DataFileWriter::commit() {
     if (!written.open(nativeName(fileName_)) && written.size() == size_)
         stamp_ = DataFileStamp{size_, written.modifiedNs(), checksum_.total()};
     return std::nullopt;
+}
+
+DataFileSum::DataFileSum() {
+    chunk_.reserve(kChunk + 4096);
+}
+
+void DataFileSum::add(std::string_view path) {
+    addLine(chunk_, path);
+    if (chunk_.size() >= kChunk)
+        flush();
+}
+
+void DataFileSum::flush() {
+    checksum_.add(chunk_.data(), chunk_.size());
+    size_ += chunk_.size();
+    chunk_.clear();
+}
+
+bool DataFileSum::matches(const DataFileStamp& stamp) {
+    flush();
+    return size_ == stamp.size && checksum_.total() == stamp.checksum;
 }
 
 }  // namespace zelkor

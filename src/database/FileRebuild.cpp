@@ -50,45 +50,73 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
             cache = readWalkCache(request.dataFile, old.stamp(), skipFingerprint);
     }
 
-    // Opened before the walk, so that a file that cannot be written is known at once.
+    auto cannotWrite = [&](const QString& why) {
+        outcome.failure = QStringLiteral("cannot write %1: %2").arg(request.dataFile, why);
+        return outcome;
+    };
+    // Without a cache a write is sure, and the file is opened before the walk, so that one that
+    // cannot be written is known at once; with one, only once the walk tells that it must be.
     DataFileWriter writer(request.dataFile);
-    std::optional<QString> failure = writer.open();
-    if (!failure) {
-        DirTree tree(plan.roots(), &skip, cache ? &*cache : nullptr);
-        std::exception_ptr readFailure;
-        {
-            std::jthread reading([&] {
+    if (!cache)
+        if (auto failure = writer.open())
+            return cannotWrite(*failure);
+    DirTree tree(plan.roots(), &skip, cache ? &*cache : nullptr);
+    std::exception_ptr readFailure;
+    {
+        std::jthread reading([&] {
+            if (!cache)
                 discardWalkCache(request.dataFile);
-                try {
-                    plan.readOld();
-                } catch (...) {
-                    readFailure = std::current_exception();
-                }
-            });
-            tree.walk(request.workers);
-        }
-        if (readFailure)
-            std::rethrow_exception(readFailure);
-        if (old.failure())
-            return cannotRead(*old.failure());
-        outcome.dirsLogged = tree.dirsLogged();
-        outcome.dirsRead = tree.dirsRead();
-        outcome.kept = plan.keptDrives(tree);
-        // The new cache is written while the paths are; one that cannot be written only costs
-        // the next rebuild a full walk.
-        WalkCacheWriter newCache(request.dataFile);
-        std::jthread making(
-            [&] { newCache.writeBody(tree, cache ? &*cache : nullptr, skipFingerprint); });
-        plan.forEachPath(tree, [&](std::string_view path) { writer.add(path); });
-        making.join();
-        if (old.failure())
-            return cannotRead(*old.failure());
-        failure = writer.commit();
-        if (!failure && writer.stamp() != DataFileStamp{})
-            newCache.commit(writer.stamp());
+            try {
+                plan.readOld();
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
+        });
+        tree.walk(request.workers);
     }
-    if (failure)
-        outcome.failure = QStringLiteral("cannot write %1: %2").arg(request.dataFile, *failure);
+    if (readFailure)
+        std::rethrow_exception(readFailure);
+    if (old.failure())
+        return cannotRead(*old.failure());
+    outcome.dirsLogged = tree.dirsLogged();
+    outcome.dirsRead = tree.dirsRead();
+    outcome.kept = plan.keptDrives(tree);
+    if (cache) {
+        if (tree.dirsRead() == 0 && outcome.kept.empty()) {
+            // Nothing was read anew: when both files would be written as they are, neither is,
+            // and whoever watches the data file has nothing to reload.
+            bool cacheAsIs = false;
+            std::jthread summing(
+                [&] { cacheAsIs = cache->writtenAgainAsIs(tree, skipFingerprint); });
+            DataFileSum paths;
+            plan.forEachPath(tree, [&](std::string_view path) { paths.add(path); });
+            summing.join();
+            if (old.failure())
+                return cannotRead(*old.failure());
+            if (cacheAsIs && paths.matches(old.stamp()))
+                return outcome;
+        }
+        if (auto failure = writer.open())
+            return cannotWrite(*failure);
+    }
+
+    // The new cache is written while the paths are; one that cannot be written only costs the
+    // next rebuild a full walk. An old one that was read goes only now: freeing its blocks then
+    // costs nothing at the end, while the new one takes its name.
+    WalkCacheWriter newCache(request.dataFile);
+    std::jthread making([&] {
+        if (cache)
+            discardWalkCache(request.dataFile);
+        newCache.writeBody(tree, cache ? &*cache : nullptr, skipFingerprint);
+    });
+    plan.forEachPath(tree, [&](std::string_view path) { writer.add(path); });
+    making.join();
+    if (old.failure())
+        return cannotRead(*old.failure());
+    if (auto failure = writer.commit())
+        return cannotWrite(*failure);
+    if (writer.stamp() != DataFileStamp{})
+        newCache.commit(writer.stamp());
     return outcome;
 }
 

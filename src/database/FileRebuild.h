@@ -34,6 +34,7 @@ struct FileRebuildOutcome {
 // file, and then fails to be written. Waits for any other rebuild of the file to end first
 // (see DataFileLock). It reads again only the directories that changed since the walk cache
 // was written (see WalkCache.h), and leaves a new cache; the file is the same as a full walk's.
+// When both would be written with the very bytes they hold, neither is written.
 // Needs no window and no event loop: any thread may call it.
 FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveService& drives);
 

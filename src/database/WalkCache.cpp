@@ -129,53 +129,48 @@ void visit(const typename Side::Item& top, const Side& side, Visit&& onItem) {
     }
 }
 
-template <class T>
-void addValue(CacheFileWriter& file, const T& value) {
+// The body goes to a CacheFileWriter, or to a CacheBodySum.
+template <class Body, class T>
+void addValue(Body& file, const T& value) {
     file.add({reinterpret_cast<const char*>(&value), sizeof value});
 }
 
-void addName(CacheFileWriter& file, std::string_view name) {
+template <class Body>
+void addName(Body& file, std::string_view name) {
     static constexpr char kEnd = '\0';
     file.add(name);
     file.add({&kEnd, 1});
 }
 
-// The body in the order it is stored, part by part: the sizes of the parts are counted first,
-// and each part is gone through once more while it is written.
-std::optional<QString> addBody(CacheFileWriter& file, const DirTree& tree, const WalkCache* old,
-                               std::string_view skip) {
+// The body after `head`, in the order it is stored, part by part: false, and the body cut
+// short, when what the records pass counts is not what the head says.
+template <class Body>
+bool addAfterHead(Body& file, const DirTree& tree, const WalkCache* old, std::string_view skip,
+                  const Head& head) {
+    addValue(file, head);
     std::vector<StoredRoot> roots;
-    std::uint64_t records = 0, namesSize = 0;
+    std::uint64_t count = 0, nameOffset = 0;
     forEachRoot(
         tree, old,
         [&](std::string_view native, std::uint64_t device, const auto& top, const auto& side) {
-            roots.push_back({device, std::uint32_t(records), std::uint32_t(namesSize),
+            roots.push_back({device, std::uint32_t(count), std::uint32_t(nameOffset),
                              std::uint32_t(native.size()), 0});
-            namesSize += native.size() + 1;
+            nameOffset += native.size() + 1;
+            std::uint64_t nextFree = count + 1;
             visit(top, side, [&](const auto& item) {
-                ++records;
-                namesSize += side.name(item).size() + 1;
+                WalkCacheRecord record = side.record(item);
+                record.firstChild = record.childCount ? std::uint32_t(nextFree) : 0;
+                nextFree += record.childCount;
+                record.nameOffset = std::uint32_t(nameOffset);
+                record.nameLength = std::uint16_t(side.name(item).size());
+                nameOffset += record.nameLength + 1;
+                addValue(file, record);
+                ++count;
             });
         });
-    if (records >= UINT32_MAX || namesSize >= UINT32_MAX)
-        return QStringLiteral("too many directories for the walk cache");
-    addValue(file, Head{records, roots.size(), namesSize, skip.size()});
-    std::uint64_t count = 0, nameOffset = 0;
-    forEachRoot(tree, old,
-                [&](std::string_view native, std::uint64_t, const auto& top, const auto& side) {
-                    nameOffset += native.size() + 1;
-                    std::uint64_t nextFree = count + 1;
-                    visit(top, side, [&](const auto& item) {
-                        WalkCacheRecord record = side.record(item);
-                        record.firstChild = record.childCount ? std::uint32_t(nextFree) : 0;
-                        nextFree += record.childCount;
-                        record.nameOffset = std::uint32_t(nameOffset);
-                        record.nameLength = std::uint16_t(side.name(item).size());
-                        nameOffset += record.nameLength + 1;
-                        addValue(file, record);
-                        ++count;
-                    });
-                });
+    if (count != head.records || nameOffset != head.namesSize || roots.size() != head.roots ||
+        skip.size() != head.skipSize)
+        return false;
     file.add(bytesOf(std::span<const StoredRoot>(roots)));
     forEachRoot(tree, old,
                 [&](std::string_view native, std::uint64_t, const auto& top, const auto& side) {
@@ -183,6 +178,26 @@ std::optional<QString> addBody(CacheFileWriter& file, const DirTree& tree, const
                     visit(top, side, [&](const auto& item) { addName(file, side.name(item)); });
                 });
     file.add(skip);
+    return true;
+}
+
+// The body with its head counted first.
+std::optional<QString> addBody(CacheFileWriter& file, const DirTree& tree, const WalkCache* old,
+                               std::string_view skip) {
+    Head head{0, 0, 0, skip.size()};
+    forEachRoot(tree, old,
+                [&](std::string_view native, std::uint64_t, const auto& top, const auto& side) {
+                    ++head.roots;
+                    head.namesSize += native.size() + 1;
+                    visit(top, side, [&](const auto& item) {
+                        ++head.records;
+                        head.namesSize += side.name(item).size() + 1;
+                    });
+                });
+    if (head.records >= UINT32_MAX || head.namesSize >= UINT32_MAX)
+        return QStringLiteral("too many directories for the walk cache");
+    if (!addAfterHead(file, tree, old, skip, head))
+        return QStringLiteral("the walk cache's directories were miscounted");
     return std::nullopt;
 }
 
@@ -221,6 +236,8 @@ std::optional<WalkCache> WalkCache::Loader::load(std::uint64_t size, std::string
     if (nodeBytes + head.namesSize > DirTree::Node::kFarthestName)
         return std::nullopt;
     WalkCache cache;
+    cache.records_ = head.records;
+    cache.namesSize_ = head.namesSize;
     cache.storage_ = std::make_unique_for_overwrite<char[]>(nodeBytes + head.namesSize);
     cache.nodes_ = reinterpret_cast<DirTree::Node*>(cache.storage_.get());
     char* const names = cache.storage_.get() + nodeBytes;
@@ -358,11 +375,24 @@ std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileSt
         std::optional<WalkCache> cache = WalkCache::Loader::load(
             file.bodySize(), skip,
             [&](char* into, std::size_t size) { return file.readNext(into, size); });
-        if (cache && file.readWhole())
+        if (cache && file.readWhole()) {
+            cache->fileBody_ = {file.bodySize(), file.bodyChecksum()};
             return cache;
+        }
     } catch (const std::bad_alloc&) {
     }
     return std::nullopt;
+}
+
+bool WalkCache::writtenAgainAsIs(const DirTree& tree, std::string_view skip) const {
+    if (!fileBody_)
+        return false;
+    // The head a body like this one's has: when the tree's is another, so is the body.
+    CacheBodySum body;
+    if (!addAfterHead(body, tree, this, skip,
+                      Head{records_, roots_.size(), namesSize_, skip.size()}))
+        return false;
+    return body.size() == fileBody_->first && body.checksum() == fileBody_->second;
 }
 
 WalkCacheWriter::WalkCacheWriter(const QString& dataFile)

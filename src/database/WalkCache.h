@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "database/DataFile.h"
@@ -46,6 +47,10 @@ public:
     const Root* claim(std::string_view native);
     const std::vector<Root>& roots() const { return roots_; }
 
+    // Whether the cache a WalkCacheWriter would make from `tree`, walked with this cache, has the
+    // very body of the file this cache was read from, so that it need not be written again.
+    bool writtenAgainAsIs(const DirTree& tree, std::string_view skip) const;
+
     class Loader;
 
 private:
@@ -54,6 +59,14 @@ private:
     std::unique_ptr<char[]> storage_;  // the directories, then their names
     DirTree::Node* nodes_ = nullptr;
     std::vector<Root> roots_;
+    std::uint64_t records_ = 0;    // the directories
+    std::uint64_t namesSize_ = 0;  // the bytes of their names and the roots' native paths
+    // Read from a file: the size and checksum of its body.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> fileBody_;
+
+    friend std::optional<WalkCache> readWalkCache(const QString& dataFile,
+                                                  const DataFileStamp& stamp,
+                                                  std::string_view skip);
 };
 
 QString walkCacheName(const QString& dataFile);

@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -22,6 +25,7 @@
 #include "database/FileRebuild.h"
 #include "database/RebuildWindows.h"
 #include "database/TextSearch.h"
+#include "database/WalkCache.h"
 
 namespace zelkor {
 namespace {
@@ -142,6 +146,83 @@ TEST_F(RebuildTest, TheProgramsRebuildAndZelkorFindsShareTheWalkCache) {
         expected.push_back(path);
     EXPECT_EQ(expected.size(), 7u);
     EXPECT_EQ(list(), expected);
+}
+
+// Which version of a file is at its name: its inode and its change of content.
+std::pair<ino_t, std::int64_t> versionOf(const QString& file) {
+    struct stat st {};
+    if (stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {0, 0};
+    return {st.st_ino, std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// A rebuild that finds the tree as the cache has it writes neither file, so that whoever
+// watches the data file has nothing to reload; a change anywhere writes both.
+TEST_F(RebuildTest, ARebuildThatFindsNothingChangedWritesNothing) {
+    settings.setSelectedDrives({QStringLiteral("c: [/]"), QStringLiteral("d: [/d]")});
+    const QString cacheFile = walkCacheName(dataFile);
+    FileRebuildRequest request{QStringLiteral("All"), settings.selectedDrives(), dataFile, 2,
+                               QString()};
+    auto settled = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the tree's times settle
+        rebuildDataFile(request, drives);
+        rebuildDataFile(request, drives);
+    };
+    settled();
+    const std::string text = fileText();
+    const auto dataVersion = versionOf(dataFile);
+    const auto cacheVersion = versionOf(cacheFile);
+    ASSERT_NE(cacheVersion.first, 0u);
+    const FileRebuildOutcome same = rebuildDataFile(request, drives);
+    EXPECT_FALSE(same.failure);
+    EXPECT_EQ(same.dirsRead, 0u);
+    EXPECT_EQ(same.dirsLogged, 5u);
+    EXPECT_EQ(versionOf(dataFile), dataVersion);
+    EXPECT_EQ(versionOf(cacheFile), cacheVersion);
+    EXPECT_EQ(fileText(), text);
+
+    const auto allDrives = drives.roots;
+    const std::vector<std::pair<const char*, std::function<FileRebuildRequest()>>> changes = {
+        {"a directory made deep down",
+         [&] {
+             tree.dir("c/usr/share/deep");
+             return request;
+         }},
+        {"a rename",
+         [&] {
+             std::filesystem::rename(tree.at("c/etc"), tree.at("c/etc2"));
+             return request;
+         }},
+        {"a drive absent",
+         [&] {
+             drives.roots.erase('d');
+             return request;
+         }},
+        {"a skip list changed",
+         [&] {
+             FileRebuildRequest skipping = request;
+             skipping.skipDirectories = QStringLiteral("nowhere");
+             return skipping;
+         }},
+        {"a full rebuild",
+         [&] {
+             FileRebuildRequest full = request;
+             full.full = true;
+             return full;
+         }},
+    };
+    for (const auto& [change, apply] : changes) {
+        SCOPED_TRACE(change);
+        drives.roots = allDrives;
+        settled();
+        const auto before = versionOf(dataFile);
+        const auto cacheBefore = versionOf(cacheFile);
+        const FileRebuildOutcome outcome = rebuildDataFile(apply(), drives);
+        EXPECT_FALSE(outcome.failure);
+        EXPECT_NE(versionOf(dataFile), before);
+        EXPECT_NE(versionOf(cacheFile), cacheBefore);
+        EXPECT_NE(versionOf(cacheFile).first, 0u);
+    }
 }
 
 TEST_F(RebuildTest, OneDriveRebuildReplacesThatDriveInEitherCase) {
