@@ -56,6 +56,9 @@ public:
     // Reads the body into `parts`, whose sizes add up to bodySize(); true only when all of it
     // was read and its checksum is the header's.
     bool readBody(std::initializer_list<std::span<char>> parts) const;
+    // Reads `into` from the body at `offset`, unproven: for a body whose parts carry checksums
+    // of their own, so that a reader need not read all of it.
+    bool readBodyAt(std::uint64_t offset, std::span<char> into) const;
 
 private:
     ReadOnlyFile file_;
