@@ -17,11 +17,15 @@ constexpr std::size_t kSetWords = kBuckets / 64;
 // Candidate blocks are scanned in ranges of about this many bytes, one a thread.
 constexpr std::size_t kRangeBytes = std::size_t(1) << 20;
 
-std::size_t bucketOf(const char* window) {
-    const std::uint32_t bytes = std::uint32_t(static_cast<unsigned char>(window[0])) |
-                                std::uint32_t(static_cast<unsigned char>(window[1])) << 8 |
-                                std::uint32_t(static_cast<unsigned char>(window[2])) << 16;
-    return (bytes * 0x9E3779B1u) >> (32 - kBlockIndexBucketBits);
+// A window's bucket, its first byte lowest.
+std::size_t bucketOf(std::uint32_t window) {
+    return (window * 0x9E3779B1u) >> (32 - kBlockIndexBucketBits);
+}
+
+std::size_t bucketAt(const char* bytes) {
+    return bucketOf(std::uint32_t(static_cast<unsigned char>(bytes[0])) |
+                    std::uint32_t(static_cast<unsigned char>(bytes[1])) << 8 |
+                    std::uint32_t(static_cast<unsigned char>(bytes[2])) << 16);
 }
 
 std::size_t wordsPerRow(std::size_t blocks) {
@@ -56,26 +60,37 @@ std::vector<std::uint64_t> blockBounds(const char* bytes, std::size_t size) {
 
 // Sets the buckets of the windows of the folded paths of the lines [begin, end) in `set`; all
 // of them when a line is not `"path"` and CR LF or LF with a path of no double quote or CR,
-// which the in-place search refuses.
+// which the in-place search refuses. An ASCII path is folded on the way.
 void signBlock(const char* bytes, std::size_t begin, std::size_t end, std::uint64_t* set) {
+    const auto add = [set](std::size_t bucket) {
+        set[bucket / 64] |= std::uint64_t(1) << (bucket % 64);
+    };
     std::string folded;
     for (std::size_t line = begin; line < end;) {
-        const std::size_t lineFeed = static_cast<std::size_t>(
-            static_cast<const char*>(std::memchr(bytes + line, '\n', end - line)) - bytes);
-        std::size_t close = lineFeed;
-        if (close > line && bytes[close - 1] == '\r')
-            --close;
-        const std::string_view path(bytes + line + 1, close > line + 2 ? close - line - 2 : 0);
-        if (path.empty() || bytes[line] != '"' || bytes[close - 1] != '"' ||
-            path.find_first_of("\"\r") != std::string_view::npos) {
+        std::size_t close = line + 1;
+        bool high = false;
+        std::uint32_t window = 0;
+        for (;; ++close) {
+            const char c = bytes[close];
+            if (c == '"' || c == '\r' || c == '\n')
+                break;
+            high = high || (c & 0x80) != 0;
+            window = window >> 8 | std::uint32_t(static_cast<unsigned char>(foldAscii(c))) << 16;
+            if (close >= line + 3)
+                add(bucketOf(window));
+        }
+        std::size_t lineFeed = close + 1;
+        if (bytes[lineFeed] == '\r')
+            ++lineFeed;
+        if (bytes[line] != '"' || bytes[close] != '"' || close == line + 1 ||
+            bytes[lineFeed] != '\n') {
             std::fill(set, set + kSetWords, ~std::uint64_t(0));
             return;
         }
-        folded.clear();
-        appendCaseFolded(path, folded);
-        for (std::size_t i = 0; i + 3 <= folded.size(); ++i) {
-            const std::size_t bucket = bucketOf(folded.data() + i);
-            set[bucket / 64] |= std::uint64_t(1) << (bucket % 64);
+        if (high) {
+            folded.clear();
+            appendCaseFolded({bytes + line + 1, close - line - 1}, folded);
+            for (std::size_t i = 0; i + 3 <= folded.size(); ++i) add(bucketAt(folded.data() + i));
         }
         line = lineFeed + 1;
     }
@@ -93,7 +108,7 @@ std::vector<char> buildBlockIndex(const MappedDataFile& file) {
     const std::size_t blocks = bounds.size() - 1;
     const std::size_t words = wordsPerRow(blocks);
 
-    // Each block's set of buckets, then turned into the rows: a part owns one word of every row.
+    // Each block's set of buckets, then turned into the rows: a part owns a range of rows.
     std::vector<std::uint64_t> sets(blocks * kSetWords, 0);
     const std::size_t parts = partsFor(blocks, 1);
     runParts(parts, [&](std::size_t k) {
@@ -105,17 +120,16 @@ std::vector<char> buildBlockIndex(const MappedDataFile& file) {
     const std::size_t stride = words + 1;
     std::vector<char> body(headBytes(blocks) + 8 + kBuckets * stride * 8, 0);
     std::vector<std::uint64_t> rows(kBuckets * stride, 0);
-    runParts(words, [&](std::size_t w) {
-        for (std::size_t b = w * 64; b < std::min(blocks, w * 64 + 64); ++b) {
+    const std::size_t rowParts = partsFor(kSetWords, 16);
+    runParts(rowParts, [&](std::size_t k) {
+        const std::size_t from = kSetWords * k / rowParts, to = kSetWords * (k + 1) / rowParts;
+        for (std::size_t b = 0; b < blocks; ++b) {
             const std::uint64_t bit = std::uint64_t(1) << (b % 64);
-            for (std::size_t j = 0; j < kSetWords; ++j)
+            for (std::size_t j = from; j < to; ++j)
                 for (std::uint64_t set = sets[b * kSetWords + j]; set != 0; set &= set - 1)
-                    rows[(j * 64 + std::size_t(__builtin_ctzll(set))) * stride + w] |= bit;
+                    rows[(j * 64 + std::size_t(__builtin_ctzll(set))) * stride + b / 64] |= bit;
         }
-    });
-    runParts(partsFor(kBuckets, 1024), [&](std::size_t k) {
-        const std::size_t parts = partsFor(kBuckets, 1024);
-        for (std::size_t r = kBuckets * k / parts; r < kBuckets * (k + 1) / parts; ++r)
+        for (std::size_t r = from * 64; r < to * 64; ++r)
             rows[r * stride + words] = rowChecksum(&rows[r * stride], words, r);
     });
 
@@ -169,7 +183,7 @@ std::optional<std::vector<ByteRange>> BlockIndex::candidates(std::string_view fo
         return std::nullopt;
     std::vector<std::size_t> buckets;
     for (std::size_t i = 0; i + 3 <= foldedTerm.size(); ++i)
-        buckets.push_back(bucketOf(foldedTerm.data() + i));
+        buckets.push_back(bucketAt(foldedTerm.data() + i));
     std::sort(buckets.begin(), buckets.end());
     buckets.erase(std::unique(buckets.begin(), buckets.end()), buckets.end());
 
