@@ -29,7 +29,7 @@ class MappedDataFile;
 // with its size and modification time, never its bytes: reading them is what the index saves.
 inline constexpr CacheKind kBlockIndexKind = {'Z', 'L', 'K', 'B', 'L', 'O', 'K', '1'};
 inline constexpr std::size_t kBlockIndexBlockBytes = std::size_t(64) << 10;
-inline constexpr unsigned kBlockIndexBucketBits = 16;
+inline constexpr unsigned kBlockIndexBucketBits = 15;
 // Below this a scan of the whole file costs about what reading an index does.
 inline constexpr std::uint64_t kBlockIndexWorthBytes = std::uint64_t(4) << 20;
 
