@@ -246,9 +246,12 @@ bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, Matc
     const std::size_t parts = ranges->size();
     if (parts == 0)
         return true;
+    // The rate of hits tells of the bytes to scan, the candidates' alone with an index.
+    std::size_t covered = 0;
+    for (const ByteRange& range : *ranges) covered += range.end - range.begin;
     std::vector<std::vector<InPlaceScan::Hit>> hits(parts);
     std::atomic<bool> failed{false};
-    Progress progress(size);
+    Progress progress(covered);
     runParts(parts, [&](std::size_t k) {
         const ByteRange& range = (*ranges)[k];
         if (!scan.scan(range.begin, range.end, hits[k], progress, limit))
