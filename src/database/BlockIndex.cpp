@@ -58,6 +58,25 @@ std::vector<std::uint64_t> blockBounds(const char* bytes, std::size_t size) {
     return bounds;
 }
 
+// Adds the buckets of the windows of the path folded, and of the texts a term that begins
+// inside one of its characters matches: the matcher takes that character's remaining bytes as
+// they are and folds from the next one on (the windows of raw bytes alone are added already).
+template <class Add>
+void signFoldedPath(std::string_view path, const Add& add) {
+    const std::string folded = caseFolded(path);
+    for (std::size_t i = 0; i + 3 <= folded.size(); ++i) add(bucketAt(folded.data() + i));
+    std::string edge;
+    for (std::size_t at = 0, length = 0; at < path.size(); at += length) {
+        foldedCharAt(path.substr(at), length);
+        if (length < 2 || at + length == path.size())
+            continue;
+        // Two characters of at most four bytes fold to the two bytes after the edge.
+        edge.assign(path.substr(at + 1, length - 1));
+        edge += caseFolded(path.substr(at + length, 8)).substr(0, 2);
+        for (std::size_t i = 0; i + 3 <= edge.size(); ++i) add(bucketAt(edge.data() + i));
+    }
+}
+
 // Sets the buckets of the windows of the folded paths of the lines [begin, end) in `set`; all
 // of them when a line is not `"path"` and CR LF or LF with a path of no double quote or CR,
 // which the in-place search refuses. An ASCII path is folded on the way.
@@ -65,7 +84,6 @@ void signBlock(const char* bytes, std::size_t begin, std::size_t end, std::uint6
     const auto add = [set](std::size_t bucket) {
         set[bucket / 64] |= std::uint64_t(1) << (bucket % 64);
     };
-    std::string folded;
     for (std::size_t line = begin; line < end;) {
         std::size_t close = line + 1;
         bool high = false;
@@ -87,11 +105,8 @@ void signBlock(const char* bytes, std::size_t begin, std::size_t end, std::uint6
             std::fill(set, set + kSetWords, ~std::uint64_t(0));
             return;
         }
-        if (high) {
-            folded.clear();
-            appendCaseFolded({bytes + line + 1, close - line - 1}, folded);
-            for (std::size_t i = 0; i + 3 <= folded.size(); ++i) add(bucketAt(folded.data() + i));
-        }
+        if (high)
+            signFoldedPath({bytes + line + 1, close - line - 1}, add);
         line = lineFeed + 1;
     }
 }

@@ -44,6 +44,7 @@ const std::vector<std::string> kPieces = {
     "SEE",
     "\xce\xa3\xce\xaf\xcf\x83\xcf\x85\xcf\x86\xce\xbf\xcf\x82",
     "\xcf\x83\xce\xb9",
+    "\xc3\x84\xc3\x96",  // a term may begin inside a character that another follows
     "\xc8\xba"
     "x",
     "\xe2\xb1\xa5"
@@ -113,6 +114,11 @@ std::vector<std::string> termsOf(std::mt19937& random, const std::vector<std::st
                 c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
         terms.push_back(term);
     }
+    // Terms that begin inside a character: the matcher takes its bytes as they are.
+    for (const std::string& name : rare)
+        for (std::size_t at = 0; at < name.size(); ++at)
+            if ((static_cast<unsigned char>(name[at]) & 0xC0) == 0x80)
+                terms.push_back(name.substr(at, 3 + random() % 6));
     return terms;
 }
 
