@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "cli/CliSession.h"
+#include "database/BlockIndexCache.h"
 #include "platform/OutputBuffer.h"
 #include "platform/StandardOutput.h"
 
@@ -43,7 +44,11 @@ int findAndPrint(CliSession& session, const CliOptions& options) {
 
 void runFind(const CliOptions& options, ProcessControl& process) {
     CliSession session(options);
-    process.endProcess(findAndPrint(session, options));
+    const int status = findAndPrint(session, options);
+    // Made once the output is out, for the searches to come.
+    if (status != 2)
+        keepBlockIndex(session.dataFile());
+    process.endProcess(status);
 }
 
 }  // namespace zelkor

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "database/BlockIndex.h"
 #include "database/CaseFold.h"
 #include "database/DataFileLines.h"
 #include "database/InPlaceSearch.h"
@@ -119,15 +120,15 @@ std::optional<std::string> dataFileOf(const QuickSearch& search, const std::stri
     return defaultFile;
 }
 
-// The ranks cache of the data file, as rankCacheName() names it.
-std::optional<std::string> rankCacheOf(const std::string& dataFile) {
+// The cache of the data file of a kind (".ranks", ".blocks"), as cacheFileOf() names it.
+std::optional<std::string> cacheOf(const std::string& dataFile, const char* suffix) {
     const std::optional<std::string> cacheFolder = existingCacheFolder();
     const std::optional<std::string> absolute = plainAbsolutePath(dataFile);
     if (!cacheFolder || !absolute)
         return std::nullopt;
     const std::size_t slash = dataFile.rfind('/');
     const std::string fileName = slash == std::string::npos ? dataFile : dataFile.substr(slash + 1);
-    return *cacheFolder + '/' + fileName + cacheNameTag(*absolute) + ".ranks";
+    return *cacheFolder + '/' + fileName + cacheNameTag(*absolute) + suffix;
 }
 
 }  // namespace
@@ -145,14 +146,22 @@ void serveQuickly(const QuickSearch& search) {
     std::optional<MappedDataFile> mapped;
     if (mapDataFile(*dataFile, mapped) || !mapped)
         return;
+    // A large file's block index is made by the full program, and used here once it is.
+    BlockIndex index;
+    const bool indexed = mapped->size() >= kBlockIndexWorthBytes;
+    if (indexed) {
+        const std::optional<std::string> cache = cacheOf(*dataFile, ".blocks");
+        if (!cache || !index.open(*cache, *mapped))
+            return;
+    }
 
     std::vector<std::string_view> terms;
     SplitTerms(search.searchString, terms);
     std::vector<std::string> folded;
     for (std::string_view term : terms) folded.push_back(caseFolded(term));
     std::vector<std::uint32_t> hits;
-    std::shared_ptr<const PathList> list =
-        searchMappedFile(*mapped, folded, search.mode, drives->present, hits);
+    std::shared_ptr<const PathList> list = searchMappedFile(
+        *mapped, folded, search.mode, drives->present, hits, indexed ? &index : nullptr);
     if (!list) {
         DataFileStamp stamp = mapped->stamp();
         auto all = std::make_shared<PathList>();
@@ -162,7 +171,7 @@ void serveQuickly(const QuickSearch& search) {
             matchTerm(*all, term, search.mode, drives->present, hits);
         if (hits.size() >= kHitsWorthRanks) {
             stamp.checksum = mappedChecksum(*all);
-            const std::optional<std::string> cache = rankCacheOf(*dataFile);
+            const std::optional<std::string> cache = cacheOf(*dataFile, ".ranks");
             const std::optional<PathRanks> ranks =
                 cache ? readRankCacheFile(*cache, stamp, all->size()) : std::nullopt;
             if (!ranks)

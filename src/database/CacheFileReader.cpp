@@ -51,4 +51,12 @@ bool CacheFileReader::readWhole() const {
     return bodyChecksum_ && readSize_ == bodySize_ && readSum_.total() == *bodyChecksum_;
 }
 
+bool CacheFileReader::readBodyAt(std::uint64_t offset, std::span<char> into) const {
+    if (!bodyChecksum_ || offset > bodySize_ || into.size() > bodySize_ - offset)
+        return false;
+    std::size_t got = 0;
+    return !file_.readAt(sizeof(CacheFileHeader) + offset, into.data(), into.size(), got) &&
+           got == into.size();
+}
+
 }  // namespace zelkor

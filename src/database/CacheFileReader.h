@@ -64,6 +64,9 @@ public:
     bool readNext(char* into, std::size_t size);
     // Once readNext() has read it all: whether its checksum is the header's.
     bool readWhole() const;
+    // Reads `into` from the body at `offset`, unproven: for a body whose parts carry checksums
+    // of their own, so that a reader need not read all of it.
+    bool readBodyAt(std::uint64_t offset, std::span<char> into) const;
 
 private:
     ReadOnlyFile file_;

@@ -212,7 +212,7 @@ std::optional<std::string> mapDataFile(const std::string& fileName,
         LargeBuffer bytes = file.map(kDataFileSpare);
         if (bytes.data()[size - 1] != '\n')  // the last line has no line end, or ends in a CR only
             return std::nullopt;
-        mapped.emplace(std::move(bytes), DataFileStamp{size, file.modifiedNs(), 0});
+        mapped.emplace(std::move(bytes), DataFileStamp{size, file.modifiedNs(), 0}, file.state());
     } catch (const std::bad_alloc&) {
         // Unmappable: read as any data file.
     }

@@ -8,6 +8,7 @@
 
 #include "database/PathList.h"
 #include "platform/LargeBuffer.h"
+#include "platform/ReadOnlyFile.h"
 
 namespace zelkor {
 
@@ -43,13 +44,15 @@ void appendDataFileList(PathList&& parsed, PathList& list);
 // process must end through endOnShrunkMapping() when a mapped file shrinks.
 class MappedDataFile {
 public:
-    MappedDataFile(LargeBuffer mapping, DataFileStamp stamp)
-        : mapping_(std::move(mapping)), stamp_(stamp) {}
+    MappedDataFile(LargeBuffer mapping, DataFileStamp stamp, FileState state)
+        : mapping_(std::move(mapping)), stamp_(stamp), state_(state) {}
     // The file's bytes, its last a LF, followed by PathList::kPadding readable bytes.
     const char* bytes() const { return mapping_.data(); }
     std::size_t size() const { return stamp_.size; }
     // Without its checksum, which mappedChecksum() works out when it is needed.
     const DataFileStamp& stamp() const { return stamp_; }
+    // The mapped file's, as it was opened.
+    const FileState& state() const { return state_; }
     // The bounds of `parts` parts of about equal bytes for threads to take, each the start of a
     // line or size(), parts + 1 of them; a part within a long line is empty. Found on all
     // threads, each byte looked at once (so a long line's pages are faulted in on all).
@@ -60,6 +63,7 @@ private:
     friend bool indexMappedLines(MappedDataFile&& file, PathList& list);
     LargeBuffer mapping_;
     DataFileStamp stamp_;
+    FileState state_;
 };
 
 // Maps the file (its name in the system's bytes) when it can be read in place: not empty,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "database/BlockIndex.h"
 #include "database/ByteScan.h"
 #include "database/CaseFold.h"
 #include "database/DataFileLines.h"
@@ -217,7 +218,8 @@ private:
 }  // namespace
 
 bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, MatchMode mode,
-                   const DriveTable& drives, std::size_t limit, PathList& found) {
+                   const DriveTable& drives, std::size_t limit, PathList& found,
+                   const BlockIndex* index) {
     // A path of a line of another form may hold a double quote.
     if (foldedTerm.find('"') != std::string_view::npos)
         return false;
@@ -231,13 +233,28 @@ bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, Matc
 
     const InPlaceScan scan(file, foldedTerm, mode, drives, run);
     const std::size_t size = file.size();
-    const std::size_t parts = partsFor(size, std::size_t(1) << 20);
+    // Every line that matches lies in the index's candidates, as the whole file's lines do.
+    std::optional<std::vector<ByteRange>> ranges;
+    if (index)
+        ranges = index->candidates(foldedTerm);
+    if (!ranges) {
+        const std::size_t parts = partsFor(size, std::size_t(1) << 20);
+        const std::vector<std::size_t> bounds = file.lineParts(parts);
+        ranges.emplace();
+        for (std::size_t k = 0; k < parts; ++k) ranges->push_back({bounds[k], bounds[k + 1]});
+    }
+    const std::size_t parts = ranges->size();
+    if (parts == 0)
+        return true;
+    // The rate of hits tells of the bytes to scan, the candidates' alone with an index.
+    std::size_t covered = 0;
+    for (const ByteRange& range : *ranges) covered += range.end - range.begin;
     std::vector<std::vector<InPlaceScan::Hit>> hits(parts);
     std::atomic<bool> failed{false};
-    Progress progress(size);
-    const std::vector<std::size_t> bounds = file.lineParts(parts);
+    Progress progress(covered);
     runParts(parts, [&](std::size_t k) {
-        if (!scan.scan(bounds[k], bounds[k + 1], hits[k], progress, limit))
+        const ByteRange& range = (*ranges)[k];
+        if (!scan.scan(range.begin, range.end, hits[k], progress, limit))
             failed = true;
     });
     if (failed)
@@ -283,7 +300,8 @@ bool searchInPlace(const MappedDataFile& file, std::string_view foldedTerm, Matc
 std::shared_ptr<const PathList> searchMappedFile(const MappedDataFile& file,
                                                  const std::vector<std::string>& foldedTerms,
                                                  MatchMode mode, const DriveTable& drives,
-                                                 std::vector<std::uint32_t>& hits) {
+                                                 std::vector<std::uint32_t>& hits,
+                                                 const BlockIndex* index) {
     // Results found in the lines of the mapped file that may hold them are sorted by comparing
     // them, which grows with their number; indexing the file and reading the ranks of its
     // paths grows with the file. Sorting costs less up to about a third of the paths, one
@@ -291,7 +309,7 @@ std::shared_ptr<const PathList> searchMappedFile(const MappedDataFile& file,
     const std::size_t fewHits = file.size() / 256;
     auto found = std::make_shared<PathList>();
     for (const std::string& term : foldedTerms) {
-        if (!searchInPlace(file, term, mode, drives, fewHits - found->size(), *found))
+        if (!searchInPlace(file, term, mode, drives, fewHits - found->size(), *found, index))
             return nullptr;
     }
     hits.resize(found->size());

@@ -36,6 +36,8 @@ std::optional<std::string> ReadOnlyFile::open(const std::string& fileName) {
         return "not a regular file";
     size_ = static_cast<std::uint64_t>(info.st_size);
     modifiedNs_ = std::int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    state_ = {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino),
+              std::int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
     return std::nullopt;
 }
 

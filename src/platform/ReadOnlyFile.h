@@ -9,6 +9,15 @@
 
 namespace zelkor {
 
+// What tells one state of a file from every other without reading it: the file itself, and the
+// time of its latest change, which every write moves and no user can set.
+struct FileState {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileState&) const = default;
+};
+
 // A file opened for reading whose parts may be read from several threads at once.
 class ReadOnlyFile {
 public:
@@ -23,6 +32,7 @@ public:
     std::uint64_t size() const { return size_; }
     // The last modification, in nanoseconds since the epoch.
     std::int64_t modifiedNs() const { return modifiedNs_; }
+    const FileState& state() const { return state_; }
     // Reads up to `length` bytes at `offset` into `into`; `got` receives how many (fewer
     // only at the end of the file).
     std::optional<std::string> readAt(std::uint64_t offset, char* into, std::size_t length,
@@ -36,6 +46,7 @@ private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
     std::int64_t modifiedNs_ = 0;
+    FileState state_;
 };
 
 }  // namespace zelkor

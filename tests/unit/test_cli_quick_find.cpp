@@ -14,7 +14,12 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cstddef>
+#include <cstring>
 #include <functional>
+
+#include "database/BlockIndex.h"
 
 namespace {
 
@@ -42,6 +47,21 @@ QByteArray manyPaths() {
     return bytes;
 }
 
+// A list large enough for a block index, with a few names whose folding changes their bytes.
+QByteArray largePaths() {
+    QByteArray bytes;
+    for (int i = 0; i < 250000; ++i) {
+        bytes +=
+            "\"c:\\big" + QByteArray::number(i % 1000) + "\\p" + QByteArray::number(i) + "\"\r\n";
+        if (i % 50000 == 7)
+            bytes +=
+                "\"c:\\Stra\xc3\x9f"
+                "e\\\xe2\x84\xaa"
+                "elvin\"\r\n\"c:\\KELVIN\"\n";
+    }
+    return bytes;
+}
+
 struct Outcome {
     int status = -1;
     QByteArray out, err;
@@ -60,6 +80,24 @@ protected:
         // A fixed time, which the ranks cache records.
         const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+
+    // A block index names the data file's device, inode and change time, which differ for
+    // each copy of the folders, and its checksums of them: left out of the comparison.
+    static QByteArray withoutFileState(QByteArray bytes, const QString& file) {
+        using zelkor::BlockIndexHead;
+        const qsizetype at = sizeof(zelkor::CacheFileHeader);
+        if (!file.endsWith(".blocks") || bytes.size() < at + qsizetype(sizeof(BlockIndexHead)))
+            return bytes;
+        BlockIndexHead head{};
+        std::memcpy(&head, bytes.constData() + at, sizeof head);
+        const qsizetype headSum = at + sizeof head + (qsizetype(head.blocks) + 1) * 8;
+        if (bytes.size() < headSum + 8)
+            return bytes;
+        bytes.replace(offsetof(zelkor::CacheFileHeader, bodyChecksum), 8, QByteArray(8, 0));
+        bytes.replace(at, offsetof(BlockIndexHead, buckets), QByteArray(24, 0));
+        bytes.replace(headSum, 8, QByteArray(8, 0));
+        return bytes;
     }
 
     Outcome run(const QString& program, const QList<QByteArray>& arguments) {
@@ -92,7 +130,7 @@ protected:
             const QString file = files.next();
             QFile f(file);
             if (QFileInfo(file).isFile() && f.open(QIODevice::ReadOnly))
-                outcome.files[file.mid(root().size())] = f.readAll();
+                outcome.files[file.mid(root().size())] = withoutFileState(f.readAll(), file);
             else
                 outcome.files[file.mid(root().size())] = "(not a regular file)";
         }
@@ -152,6 +190,30 @@ TEST_F(QuickFindTest, EveryCommandLineAsTheFullProgramGivesIt) {
     const auto ranked = [this] {
         write(root() + "/list.dat", manyPaths());
         run(full(), {"--data", "ROOT/list.dat", "d"});
+    };
+    // A large list whose change time lies clearly before the search, then its block index.
+    const auto large = [this] {
+        write(root() + "/list.dat", largePaths());
+        QThread::msleep(30);
+    };
+    const auto indexed = [&] {
+        large();
+        run(full(), {"--data", "ROOT/list.dat", "x"});
+    };
+    // The same size and modification time, another byte.
+    const auto staleIndex = [&] {
+        indexed();
+        write(root() + "/list.dat", largePaths().replace("big7\\", "bag7\\"));
+        QThread::msleep(30);
+    };
+    const auto damagedIndex = [&] {
+        indexed();
+        const QString cache =
+            QDir(root() + "/cache/zelkor").entryInfoList({"*.blocks"}).value(0).filePath();
+        QFile file(cache);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(sizeof(zelkor::CacheFileHeader) + 40);
+        file.write("\xff");
     };
     struct Case {
         QList<QByteArray> arguments;
@@ -223,6 +285,17 @@ TEST_F(QuickFindTest, EveryCommandLineAsTheFullProgramGivesIt) {
         {{"twin"}, [&] { QDir(root() + "/config/zelkor").removeRecursively(); }, false},
         {{"--data", "ROOT/list.dat", "d"}, ranked, true},
         {{"--data", "ROOT/list.dat", "--native", "d"}, ranked, true},
+        {{"--data", "ROOT/list.dat", "kelvin"}, large, false},
+        {{"--data", "ROOT/list.dat", "kelvin"}, indexed, true},
+        {{"--data", "ROOT/list.dat", "--strict",
+          "STRASSE|stra\xc3\x9f"
+          "e"},
+         indexed,
+         true},
+        {{"--data", "ROOT/list.dat", "--absolute", "KELVIN"}, indexed, true},
+        {{"--data", "ROOT/list.dat", "p12345"}, indexed, true},
+        {{"--data", "ROOT/list.dat", "big7\\p"}, staleIndex, false},
+        {{"--data", "ROOT/list.dat", "kelvin"}, damagedIndex, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QByteArrayList(c.arguments).join(' ').toStdString());
