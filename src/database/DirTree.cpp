@@ -1,7 +1,6 @@
 #include "database/DirTree.h"
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -13,6 +12,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "database/ChangeTime.h"
 #include "database/DirTreeNode.h"
 #include "database/SkipList.h"
 #include "database/WalkCache.h"
@@ -41,15 +41,6 @@ constexpr std::size_t kAnchorWorth = 16;
 
 // Well within the longest path the system takes.
 constexpr std::size_t kLongestRelativePath = 3000;
-
-// Whether a change time lies clearly before the start of the walk: a later change cannot give
-// it again. File systems that keep whole seconds (their times have no nanoseconds) may keep
-// them in steps of two; the others are within the kernel's clock tick of the change.
-bool clearlyBefore(std::int64_t changedNs, std::int64_t startNs) {
-    constexpr std::int64_t kSecond = 1'000'000'000;
-    const std::int64_t granularity = changedNs % kSecond == 0 ? 2 * kSecond : kSecond / 50;
-    return changedNs <= startNs - granularity;
-}
 
 // Bump allocation for the names and nodes one worker finds; freed all at once with the tree.
 class Arena {
@@ -635,9 +626,7 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
     workers = std::max(1u, workers);
     if (openPerWorker == 0)
         openPerWorker = std::max<std::size_t>(4, DirectoryReader::openFileLimit() / 2 / workers);
-    const std::int64_t startNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count();
+    const std::int64_t startNs = nowNs();
     rootCached_.assign(roots_.size(), CachedRoot{});
     for (std::size_t i = 0; cache_ && i < roots_.size(); ++i) {
         const QByteArray& native = roots_[i].native;
