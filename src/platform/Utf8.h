@@ -18,4 +18,7 @@ bool isUtf8(std::string_view bytes);
 // bytes as they come back from the text Qt makes of them (textOfBytes() of ByteText.h).
 std::string withoutByteOrderMarks(std::string_view bytes);
 
+// Appends the UTF-8 form of the code point `c`.
+void appendUtf8(char32_t c, std::string& out);
+
 }  // namespace zelkor
