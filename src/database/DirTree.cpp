@@ -73,13 +73,16 @@ private:
 constexpr std::size_t kNoRoot = ~std::size_t(0);
 
 // A directory whose listing is still to be done, and the file system it belongs to: a root,
-// opened by the worker that takes it, or a directory already open.
+// opened by the worker that takes it, a directory already open, or a directory of the cache
+// whose parent still holds, to be proven by its path from a root's descriptor.
 struct Task {
     int fd;
     std::uint64_t device;
     std::uint64_t mount;
     Node* node;
     std::size_t root = kNoRoot;
+    std::size_t anchorRoot = kNoRoot;
+    const char* path = nullptr;  // below anchorRoot's descriptor, NUL-terminated
 };
 
 // Who has a name among the subdirectories a directory had at the last walk.
@@ -224,7 +227,7 @@ public:
     // table of its own.
     void run(bool ownThread) {
         if (ownThread)
-            pool_.passage().ownTable();
+            pool_.passage().ownTable(tree_.rootAnchors_);
         try {
             DirectoryReader reader;
             reader_ = &reader;
@@ -238,11 +241,43 @@ public:
         }
         reader_ = nullptr;
         std::vector<Frame>().swap(stack_);
+        std::vector<ProvingFrame>().swap(proving_);
         std::vector<std::size_t>().swap(pending_);
         std::string().swap(pendingNames_);
     }
 
     std::exception_ptr failure() const { return failure_; }
+
+    // A root whose stamp still holds becomes the anchor of the cache's directories below it:
+    // opened here, before the workers make their descriptor tables, so that every worker tells
+    // them by their paths from it. False when the root is to be listed as usual.
+    static bool anchorRoot(DirTree& tree, std::size_t i, Pool& pool) {
+        const CachedRoot cached = tree.rootCached_[i];
+        if (!cached.node || !cached.node->listed)
+            return false;
+        const DirectoryReader::Opened root =
+            DirectoryReader::openRoot(tree.roots_[i].native.constData());
+        DirectoryReader::Stamp stamp;
+        if (root.fd < 0 || root.device != cached.device ||
+            !DirectoryReader::stampOf(root.fd, stamp) || stamp.inode != cached.node->stamp.inode ||
+            stamp.changedNs != cached.node->stamp.changedNs) {
+            DirectoryReader::close(root.fd);
+            return false;
+        }
+        tree.rootOpened_[i] = true;
+        tree.rootDevices_[i] = root.device;
+        tree.rootAnchors_[i] = root.fd;
+        Node& node = tree.rootNodes_[i];
+        node = *cached.node;
+        node.nameOffset = 0;
+        node.fromCache = false;
+        tree.dirsLogged_.fetch_add(node.childCount, std::memory_order_relaxed);
+        const std::uint64_t mount = DirectoryReader::mountOf(root.fd);
+        for (std::uint32_t c = 0; c < node.childCount; ++c)
+            pool.give(Task{-1, root.device, mount, &node.children[c], kNoRoot, i,
+                           node.children[c].name()});
+        return true;
+    }
 
 private:
     // A directory being walked: its descriptor (-1 when not kept open), the children left, and
@@ -262,7 +297,92 @@ private:
         std::size_t level = 0;
     };
 
+    // A cached directory below an anchored root, in the order of the walk.
+    struct ProvingFrame {
+        Node* next;
+        Node* end;
+        std::size_t base;  // the length of the parent's path in path_, with its slash
+    };
+
+    // Proves a directory of the cache, and then the cache's directories below it, each with
+    // one stat by its path from the root's descriptor and none opened, for as long as their
+    // stamps hold. One whose stamp does not hold is listed and walked as usual.
+    void proveTask(const Task& task) {
+        device_ = task.device;
+        mount_ = task.mount;
+        anchorRoot_ = task.anchorRoot;
+        const int anchor = tree_.rootAnchors_[anchorRoot_];
+        reader_->readsOn(anchor, device_);
+        path_.assign(task.path);
+        proving_.clear();
+        if (prove(task.node, anchor))
+            pushProving(task.node);
+        while (!proving_.empty()) {
+            if (proving_.back().next != proving_.back().end && pool_.hungry())
+                donateProving();
+            ProvingFrame& frame = proving_.back();
+            if (frame.next == frame.end) {
+                proving_.pop_back();
+                continue;
+            }
+            Node* child = frame.next++;
+            path_.resize(frame.base);
+            path_.append(child->name());
+            if (prove(child, anchor))
+                pushProving(child);
+        }
+    }
+
+    void pushProving(Node* node) {
+        if (node->childCount == 0)
+            return;
+        path_ += '/';
+        proving_.push_back(
+            ProvingFrame{node->children, node->children + node->childCount, path_.size()});
+    }
+
+    // Whether the directory at path_ is still the one in the cache, its subdirectories to be
+    // proven in turn. One that is not is taken as a leaf where its links tell it, or opened,
+    // listed and walked as usual; a path too long to stat is walked as usual from its end.
+    bool prove(Node* node, int anchor) {
+        DirectoryReader::Stamp stamp;
+        const bool stamped = path_.size() < kLongestRelativePath &&
+                             DirectoryReader::stampOf(anchor, path_.c_str(), stamp) &&
+                             ofThisWalk(stamp);
+        if (stamped && node->fromCache && node->listed && unchanged(node, stamp))
+            return true;
+        if (stamped && reader_->linksCountSubdirectories() && stamp.links == 2) {
+            takeAsLeaf(node, stamp);
+            return false;
+        }
+        const int fd = DirectoryReader::openPath(anchor, path_.c_str(), device_);
+        if (fd >= 0)
+            walkTask(Task{fd, device_, mount_, node});
+        return false;
+    }
+
+    // Hands the last children of the shallowest frames to the waiting workers, each with its
+    // path: no descriptor goes along.
+    void donateProving() {
+        for (ProvingFrame& frame : proving_) {
+            while (frame.next != frame.end) {
+                if (!pool_.hungry())
+                    return;
+                Node* child = --frame.end;
+                const std::size_t length = std::strlen(child->name());
+                auto* path = static_cast<char*>(arena_.allocate(frame.base + length + 1, 1));
+                std::memcpy(path, path_.data(), frame.base);
+                std::memcpy(path + frame.base, child->name(), length + 1);
+                pool_.give(Task{-1, device_, mount_, child, kNoRoot, anchorRoot_, path});
+            }
+        }
+    }
+
     void walkTask(Task task) {
+        if (task.path) {
+            proveTask(task);
+            return;
+        }
         if (task.root != kNoRoot && !openRoot(task))
             return;
         if (task.fd < 0)
@@ -517,7 +637,12 @@ private:
         relative_.append(child->name());
         return relative_.size() < kLongestRelativePath &&
                DirectoryReader::stampOf(stack_[anchor].fd, relative_.c_str(), stamp) &&
-               stamp.directory && stamp.device == device_ &&
+               ofThisWalk(stamp);
+    }
+
+    // A directory of the file system and mount being walked.
+    bool ofThisWalk(const DirectoryReader::Stamp& stamp) const {
+        return stamp.directory && stamp.device == device_ &&
                (!stamp.mount || !mount_ || stamp.mount == mount_);
     }
 
@@ -593,6 +718,9 @@ private:
     std::string relative_;              // from the anchor_ frame's directory to the child last told
     std::size_t anchor_ = 0;
     std::size_t relativeDepth_ = 0;
+    std::vector<ProvingFrame> proving_;
+    std::string path_;  // from the anchored root to the directory last proven
+    std::size_t anchorRoot_ = kNoRoot;
     const std::int64_t startNs_;  // when the walk began
     std::uint64_t device_ = 0;
     std::uint64_t mount_ = 0;
@@ -637,8 +765,15 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
             rootCached_[i] = CachedRoot{root->device, root->node};
     }
     Pool pool(workers);
+    rootAnchors_.assign(roots_.size(), -1);
+    struct AnchorsClosed {
+        std::vector<int>& fds;
+        ~AnchorsClosed() {
+            for (int& fd : fds) DirectoryReader::close(std::exchange(fd, -1));
+        }
+    } anchorsClosed{rootAnchors_};
     for (std::size_t i = 0; i < roots_.size(); ++i)
-        if (!roots_[i].native.isEmpty())
+        if (!roots_[i].native.isEmpty() && !Worker::anchorRoot(*this, i, pool))
             pool.give(Task{-1, 0, 0, &rootNodes_[i], i});
     workers_.clear();
     for (unsigned i = 0; i < workers; ++i)

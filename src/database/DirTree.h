@@ -31,8 +31,9 @@ struct DirTreeRoot {
 //
 // With a cache of the last walk made with the same skip list (see WalkCache.h), a directory
 // whose stamp still holds is not listed again: its subdirectories come from the cache, and one
-// told unchanged from an open ancestor is not even opened. The paths are the same as without it.
-// The walk starts from the cache's own directories and proves or replaces them in place.
+// told unchanged by its path from an open ancestor, the root most often, is not even opened. The
+// paths are the same as without it. The walk starts from the cache's own directories and proves
+// or replaces them in place.
 class DirTree {
 public:
     // `skip`, when given, must outlive the walk; `cache`, when given, the tree's use. The walk
@@ -96,6 +97,9 @@ private:
     };
     std::vector<CachedRoot> rootCached_;
     std::vector<char> rootOpened_;  // each set by the worker that opens the root
+    // Each root's descriptor, kept through the walk, where the cache's directories below it are
+    // proven by their paths from it; -1 for the others.
+    std::vector<int> rootAnchors_;
     std::vector<std::uint64_t> rootDevices_;
     std::vector<std::unique_ptr<Worker>> workers_;  // they own the nodes they found
     std::atomic<std::uint64_t> dirsLogged_{0};

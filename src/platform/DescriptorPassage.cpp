@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace zelkor {
 
@@ -67,19 +69,23 @@ bool DescriptorPassage::receive(void* bytes, std::size_t size, int& fd) {
     return true;
 }
 
-void DescriptorPassage::ownTable() {
+void DescriptorPassage::ownTable(std::span<const int> keep) {
     // Refused in some sandboxes: the thread then keeps sharing, which is only slower.
     if (!carries() || ::unshare(CLONE_FILES) != 0)
         return;
     // The copies of the process's other descriptors would keep what they name open (a pipe's
-    // end, a lock) for as long as the thread runs; only the passage's ends stay.
+    // end, a lock) for as long as the thread runs; only the passage's ends and those asked for
+    // stay.
+    std::vector<int> stay(keep.begin(), keep.end());
+    stay.insert(stay.end(), std::begin(ends_), std::end(ends_));
+    std::sort(stay.begin(), stay.end());
     unsigned from = 3;  // the standard streams stay too
-    for (const int end : {std::min(ends_[0], ends_[1]), std::max(ends_[0], ends_[1])}) {
-        if (unsigned(end) < from)
+    for (const int fd : stay) {
+        if (fd < 0 || unsigned(fd) < from)
             continue;
-        if (unsigned(end) > from)
-            ::close_range(from, unsigned(end) - 1, 0);
-        from = unsigned(end) + 1;
+        if (unsigned(fd) > from)
+            ::close_range(from, unsigned(fd) - 1, 0);
+        from = unsigned(fd) + 1;
     }
     ::close_range(from, ~0u, 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 namespace zelkor {
 
@@ -24,9 +25,9 @@ public:
     // what came with it; false when nothing came. `fd` is -1 when the bytes came without it.
     bool receive(void* data, std::size_t size, int& fd);
     // Gives the calling thread a table of its own where the passage carries descriptors: the
-    // standard streams and the passage's ends, no other of the process's descriptors. A thread
-    // that never calls it keeps sharing the process's table.
-    void ownTable();
+    // standard streams, the passage's ends and `keep` (negatives ignored), no other of the
+    // process's descriptors. A thread that never calls it keeps sharing the process's table.
+    void ownTable(std::span<const int> keep = {});
 
 private:
     int ends_[2] = {-1, -1};

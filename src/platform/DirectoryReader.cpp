@@ -141,6 +141,28 @@ int DirectoryReader::openBeneath(int anchor, const char* path, std::uint64_t dev
     return fd;
 }
 
+int DirectoryReader::openPath(int anchor, const char* path, std::uint64_t device) {
+    if (!openat2Missing.load(std::memory_order_relaxed)) {
+        const int fd = openBelow(anchor, path);
+        if (fd >= 0 || (errno != ENOSYS && errno != EPERM))
+            return fd;
+    }
+    // Name by name, each step refusing what openat2 would.
+    std::string name;
+    int fd = anchor;
+    for (const char* at = path;;) {
+        const char* slash = std::strchr(at, '/');
+        name.assign(at, slash ? std::size_t(slash - at) : std::strlen(at));
+        const int next = openSubdirectory(fd, name.c_str(), device);
+        if (fd != anchor)
+            ::close(fd);
+        if (next < 0 || !slash)
+            return next;
+        fd = next;
+        at = slash + 1;
+    }
+}
+
 void DirectoryReader::close(int fd) {
     if (fd >= 0)
         ::close(fd);

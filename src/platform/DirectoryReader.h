@@ -32,6 +32,9 @@ public:
     // and no other mount, when it is still the directory `inode`; -1 otherwise, and where the
     // kernel cannot promise that.
     static int openBeneath(int anchor, const char* path, std::uint64_t device, std::uint64_t inode);
+    // Opens the directory at the relative path `path` below `anchor`, through no symbolic link
+    // and no other mount; -1 when it cannot. The path must be shorter than PATH_MAX.
+    static int openPath(int anchor, const char* path, std::uint64_t device);
     static void close(int fd);
     // The inode of an open directory (0 when it cannot be told).
     static std::uint64_t inodeOf(int fd);

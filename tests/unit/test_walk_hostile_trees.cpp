@@ -24,12 +24,14 @@
 #include <vector>
 
 #include "TreeFixture.h"
+#include "WithoutOpenat2.h"
 #include "database/DirTree.h"
 
 namespace zelkor {
 namespace {
 
 using test::TreeFixture;
+using test::withoutOpenat2;
 using ::testing::ElementsAreArray;
 using ::testing::UnorderedElementsAreArray;
 
@@ -40,25 +42,6 @@ std::vector<std::string> walked(const std::string& native, unsigned workers,
     std::vector<std::string> paths;
     tree.forEachPath([&](std::string_view path) { paths.emplace_back(path); });
     return paths;
-}
-
-// Runs `body` on a thread whose openat2 calls fail as on kernels before 5.6 and in sandboxes
-// that filter it, so that the walk (on one worker) takes its other way of opening.
-template <typename Body>
-void withoutOpenat2(Body body) {
-    std::thread thread([&] {
-        sock_filter filter[] = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        };
-        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-        ASSERT_EQ(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0);
-        ASSERT_EQ(prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program), 0);
-        body();
-    });
-    thread.join();
 }
 
 long peakResidentKb() {

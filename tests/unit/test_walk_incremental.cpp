@@ -18,6 +18,7 @@
 
 #include "FakeDrives.h"
 #include "TreeFixture.h"
+#include "WithoutOpenat2.h"
 #include "database/DirTree.h"
 #include "database/FileRebuild.h"
 #include "database/WalkCache.h"
@@ -361,6 +362,38 @@ TEST_F(ReadCounts, ACacheDamagedOrMadeWithAnotherDataFileIsNotTrusted) {
     EXPECT_EQ(contents(tree.at("dir.dat")).count("\r\n"), 2);
     EXPECT_EQ(read(), 4u);
     EXPECT_EQ(contents(tree.at("dir.dat")).toStdString(), fresh);
+}
+
+// Past the longest path told from the root in one step, the walk goes on from a directory it
+// opens there: a chain that deep is proven without a read, and a change at its end is found,
+// also where directories are opened name by name.
+TEST_F(ReadCounts, AChainFarBeyondTheLongestPathIsProvenAndItsEndChanged) {
+    constexpr int kLevels = 2500;  // a path of 5,000 bytes and more
+    tree.chain("t/deep", kLevels);
+    read();
+    pastTheClockGranularity();
+    read();
+    EXPECT_EQ(read(), 0u);
+    for (const bool openat2 : {true, false}) {
+        int fd = open(tree.at("t/deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int level = 0; level < kLevels && fd >= 0; ++level) {
+            const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            close(fd);
+            fd = next;
+        }
+        ASSERT_GE(fd, 0);
+        const std::string bottom = openat2 ? "bottom" : "bottom-by-name";
+        ASSERT_EQ(mkdirat(fd, bottom.c_str(), 0755), 0);
+        close(fd);
+        if (openat2)
+            EXPECT_EQ(read(), 2u);  // the deepest d, and the new one
+        else
+            test::withoutOpenat2([&] { EXPECT_EQ(read(), 2u); });
+        const QByteArray incremental = contents(tree.at("dir.dat"));
+        EXPECT_TRUE(incremental.contains(QByteArray::fromStdString("\\d\\" + bottom + "\"\r\n")));
+        read(true);
+        EXPECT_EQ(incremental, contents(tree.at("dir.dat")));
+    }
 }
 
 // A cache's body as its writer lays it out: a root "/t" holding a and b, and a holding c; `edit`
