@@ -41,20 +41,4 @@ private:
     std::uint64_t size_ = 0;
 };
 
-// The size and checksum of a body given a piece at a time, as CacheFileWriter would frame it,
-// without writing it: to tell whether a cache would be written again as it is.
-class CacheBodySum {
-public:
-    void add(std::span<const char> bytes) {
-        checksum_.add(bytes.data(), bytes.size());
-        size_ += bytes.size();
-    }
-    std::uint64_t size() const { return size_; }
-    std::uint64_t checksum() const { return checksum_.total(); }
-
-private:
-    Checksum::Stream checksum_;
-    std::uint64_t size_ = 0;
-};
-
 }  // namespace zelkor

@@ -53,25 +53,4 @@ std::optional<QString> DataFileWriter::commit() {
     return std::nullopt;
 }
 
-DataFileSum::DataFileSum() {
-    chunk_.reserve(kChunk + 4096);
-}
-
-void DataFileSum::add(std::string_view path) {
-    addLine(chunk_, path);
-    if (chunk_.size() >= kChunk)
-        flush();
-}
-
-void DataFileSum::flush() {
-    checksum_.add(chunk_.data(), chunk_.size());
-    size_ += chunk_.size();
-    chunk_.clear();
-}
-
-bool DataFileSum::matches(const DataFileStamp& stamp) {
-    flush();
-    return size_ == stamp.size && checksum_.total() == stamp.checksum;
-}
-
 }  // namespace zelkor

@@ -42,23 +42,4 @@ private:
     DataFileStamp stamp_;
 };
 
-// The size and checksum of the file a DataFileWriter given the same paths would write, worked
-// out without writing anything: a rebuild that would write the very file it has need not.
-class DataFileSum {
-public:
-    DataFileSum();
-    void add(std::string_view path);
-    // Whether those bytes are the file's of `stamp`.
-    bool matches(const DataFileStamp& stamp);
-
-private:
-    static constexpr std::size_t kChunk = 64 * 1024;
-
-    void flush();
-
-    std::string chunk_;
-    Checksum::Stream checksum_;
-    std::uint64_t size_ = 0;
-};
-
 }  // namespace zelkor

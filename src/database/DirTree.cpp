@@ -73,16 +73,34 @@ private:
 constexpr std::size_t kNoRoot = ~std::size_t(0);
 
 // A directory whose listing is still to be done, and the file system it belongs to: a root,
-// opened by the worker that takes it, a directory already open, or a directory of the cache
-// whose parent still holds, to be proven by its path from a root's descriptor.
+// opened by the worker that takes it, or a directory already open. Or directories of the cache
+// side by side whose parent still holds, to be proven by their paths from a root's descriptor.
 struct Task {
     int fd;
     std::uint64_t device;
     std::uint64_t mount;
-    Node* node;
+    Node* node;  // the first of them
     std::size_t root = kNoRoot;
     std::size_t anchorRoot = kNoRoot;
-    const char* path = nullptr;  // below anchorRoot's descriptor, NUL-terminated
+    const char* parentPath = nullptr;  // below anchorRoot's, with its slash, NUL-terminated
+    std::uint32_t count = 1;
+};
+
+// A worker's share of a count the tree keeps, added to it now and then rather than at every
+// directory, so that the workers do not contend for it.
+class Tally {
+public:
+    explicit Tally(std::atomic<std::uint64_t>& total) : total_(total) {}
+    void add(std::uint64_t count) {
+        if ((own_ += count) >= kStep)
+            flush();
+    }
+    void flush() { total_.fetch_add(std::exchange(own_, 0), std::memory_order_relaxed); }
+
+private:
+    static constexpr std::uint64_t kStep = 4096;
+    std::atomic<std::uint64_t>& total_;
+    std::uint64_t own_ = 0;
 };
 
 // Who has a name among the subdirectories a directory had at the last walk.
@@ -218,6 +236,7 @@ public:
           pool_(pool),
           logged_(tree.dirsLogged_),
           read_(tree.dirsRead_),
+          proven_(tree.dirsProven_),
           openBudget_(std::max<std::size_t>(openBudget, 2)),
           skip_(tree.skip_ && !tree.skip_->empty() ? tree.skip_ : nullptr),
           startNs_(startNs) {}
@@ -240,6 +259,9 @@ public:
             pool_.stop();
         }
         reader_ = nullptr;
+        logged_.flush();
+        read_.flush();
+        proven_.flush();
         std::vector<Frame>().swap(stack_);
         std::vector<ProvingFrame>().swap(proving_);
         std::vector<std::size_t>().swap(pending_);
@@ -272,10 +294,10 @@ public:
         node.nameOffset = 0;
         node.fromCache = false;
         tree.dirsLogged_.fetch_add(node.childCount, std::memory_order_relaxed);
-        const std::uint64_t mount = DirectoryReader::mountOf(root.fd);
-        for (std::uint32_t c = 0; c < node.childCount; ++c)
-            pool.give(Task{-1, root.device, mount, &node.children[c], kNoRoot, i,
-                           node.children[c].name()});
+        tree.dirsProven_.fetch_add(1, std::memory_order_relaxed);
+        if (node.childCount)
+            pool.give(Task{-1, root.device, DirectoryReader::mountOf(root.fd), node.children,
+                           kNoRoot, i, "", node.childCount});
         return true;
     }
 
@@ -304,7 +326,7 @@ private:
         std::size_t base;  // the length of the parent's path in path_, with its slash
     };
 
-    // Proves a directory of the cache, and then the cache's directories below it, each with
+    // Proves directories of the cache, and then the cache's directories below them, each with
     // one stat by its path from the root's descriptor and none opened, for as long as their
     // stamps hold. One whose stamp does not hold is listed and walked as usual.
     void proveTask(const Task& task) {
@@ -313,10 +335,8 @@ private:
         anchorRoot_ = task.anchorRoot;
         const int anchor = tree_.rootAnchors_[anchorRoot_];
         reader_->readsOn(anchor, device_);
-        path_.assign(task.path);
-        proving_.clear();
-        if (prove(task.node, anchor))
-            pushProving(task.node);
+        path_.assign(task.parentPath);
+        proving_.assign(1, ProvingFrame{task.node, task.node + task.count, path_.size()});
         while (!proving_.empty()) {
             if (proving_.back().next != proving_.back().end && pool_.hungry())
                 donateProving();
@@ -361,25 +381,28 @@ private:
         return false;
     }
 
-    // Hands the last children of the shallowest frames to the waiting workers, each with its
-    // path: no descriptor goes along.
+    // Hands the later half of the shallowest frame's children left, or its one child left
+    // with subdirectories while deeper frames keep this worker busy, to a waiting worker, with
+    // their parent's path: no descriptor goes along, and few hand-overs carry much.
     void donateProving() {
-        for (ProvingFrame& frame : proving_) {
-            while (frame.next != frame.end) {
-                if (!pool_.hungry())
-                    return;
-                Node* child = --frame.end;
-                const std::size_t length = std::strlen(child->name());
-                auto* path = static_cast<char*>(arena_.allocate(frame.base + length + 1, 1));
-                std::memcpy(path, path_.data(), frame.base);
-                std::memcpy(path + frame.base, child->name(), length + 1);
-                pool_.give(Task{-1, device_, mount_, child, kNoRoot, anchorRoot_, path});
-            }
+        for (std::size_t index = 0; index < proving_.size(); ++index) {
+            ProvingFrame& frame = proving_[index];
+            const std::size_t left = std::size_t(frame.end - frame.next);
+            if (left == 0 ||
+                (left == 1 && (frame.next->childCount == 0 || index + 1 == proving_.size())))
+                continue;
+            const std::uint32_t given = std::uint32_t((left + 1) / 2);
+            auto* parent = static_cast<char*>(arena_.allocate(frame.base + 1, 1));
+            std::memcpy(parent, path_.data(), frame.base);
+            parent[frame.base] = '\0';
+            frame.end -= given;
+            pool_.give(Task{-1, device_, mount_, frame.end, kNoRoot, anchorRoot_, parent, given});
+            return;
         }
     }
 
     void walkTask(Task task) {
-        if (task.path) {
+        if (task.parentPath) {
             proveTask(task);
             return;
         }
@@ -557,7 +580,7 @@ private:
         node->childCount = 0;
         pending_.clear();
         pendingNames_.clear();
-        read_.fetch_add(1, std::memory_order_relaxed);
+        read_.add(1);
         const bool whole = reader_->readSubdirectories(fd, &Worker::collect, this);
         // A change within the clock's granularity of the listing may not have moved the time.
         node->listed = stamped && whole && clearlyBefore(stamp.changedNs, startNs_);
@@ -589,14 +612,15 @@ private:
         }
         node->children = children;
         node->childCount = static_cast<std::uint32_t>(pending_.size());
-        logged_.fetch_add(pending_.size(), std::memory_order_relaxed);
+        logged_.add(pending_.size());
     }
 
     // Its subdirectories stay those of the cache, each to be proven in turn.
     void keepFromCache(Node* node) {
         node->fromCache = false;
         node->listed = true;
-        logged_.fetch_add(node->childCount, std::memory_order_relaxed);
+        logged_.add(node->childCount);
+        proven_.add(1);
     }
 
     // A directory whose stamp, told by its path from the nearest open ancestor, still holds
@@ -619,7 +643,7 @@ private:
         child->childCount = 0;
         child->stamp = {stamp.inode, stamp.changedNs};
         child->listed = clearlyBefore(stamp.changedNs, startNs_);
-        read_.fetch_add(1, std::memory_order_relaxed);
+        read_.add(1);
     }
 
     // The stamp of a child of the top frame, by its path from the nearest open ancestor, when
@@ -706,8 +730,9 @@ private:
 
     DirTree& tree_;
     Pool& pool_;
-    std::atomic<std::uint64_t>& logged_;
-    std::atomic<std::uint64_t>& read_;
+    Tally logged_;
+    Tally read_;
+    Tally proven_;
     const std::size_t openBudget_;
     const SkipList* skip_;
     DirectoryReader* reader_ = nullptr;

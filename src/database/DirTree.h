@@ -52,8 +52,11 @@ public:
 
     // The directories found so far; read it from any thread while walk() runs.
     std::uint64_t dirsLogged() const { return dirsLogged_.load(std::memory_order_relaxed); }
-    // The directories whose entries were read, not taken from the cache.
+    // After walk(): the directories whose entries were read, not taken from the cache.
     std::uint64_t dirsRead() const { return dirsRead_.load(std::memory_order_relaxed); }
+    // After walk(): the directories of the cache whose stamps held, their subdirectories taken
+    // from it.
+    std::uint64_t dirsProven() const { return dirsProven_.load(std::memory_order_relaxed); }
 
     // After walk(): calls sink(path) for every directory found, in the sequential order.
     template <class Sink>
@@ -104,6 +107,7 @@ private:
     std::vector<std::unique_ptr<Worker>> workers_;  // they own the nodes they found
     std::atomic<std::uint64_t> dirsLogged_{0};
     std::atomic<std::uint64_t> dirsRead_{0};
+    std::atomic<std::uint64_t> dirsProven_{0};
 };
 
 }  // namespace zelkor

@@ -82,20 +82,10 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
     outcome.dirsRead = tree.dirsRead();
     outcome.kept = plan.keptDrives(tree);
     if (cache) {
-        if (tree.dirsRead() == 0 && outcome.kept.empty()) {
-            // Nothing was read anew: when both files would be written as they are, neither is,
-            // and whoever watches the data file has nothing to reload.
-            bool cacheAsIs = false;
-            std::jthread summing(
-                [&] { cacheAsIs = cache->writtenAgainAsIs(tree, skipFingerprint); });
-            DataFileSum paths;
-            plan.forEachPath(tree, [&](std::string_view path) { paths.add(path); });
-            summing.join();
-            if (old.failure())
-                return cannotRead(*old.failure());
-            if (cacheAsIs && paths.matches(old.stamp()))
-                return outcome;
-        }
+        // Nothing changed: neither file is written, and whoever watches the data file has
+        // nothing to reload.
+        if (plan.keepsNothing(tree) && cache->provenWhole(tree))
+            return outcome;
         if (auto failure = writer.open())
             return cannotWrite(*failure);
     }
@@ -107,7 +97,8 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
     std::jthread making([&] {
         if (cache)
             discardWalkCache(request.dataFile);
-        newCache.writeBody(tree, cache ? &*cache : nullptr, skipFingerprint);
+        newCache.writeBody(tree, cache ? &*cache : nullptr, skipFingerprint,
+                           plan.keepsNothing(tree));
     });
     plan.forEachPath(tree, [&](std::string_view path) { writer.add(path); });
     making.join();

@@ -155,4 +155,14 @@ std::vector<KeptDrive> RebuildPlan::keptDrives(const DirTree& tree) const {
     return out;
 }
 
+bool RebuildPlan::keepsNothing(const DirTree& tree) const {
+    for (const std::vector<Selection>& kept : keptBefore_)
+        if (!kept.empty())
+            return false;
+    for (std::size_t root = 0; root < roots_.size(); ++root)
+        if (!tree.rootOpened(root) && !ownPaths_[root].empty())
+            return false;
+    return true;
+}
+
 }  // namespace zelkor

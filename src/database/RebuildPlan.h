@@ -57,6 +57,8 @@ public:
 
     // After the walk: the drives whose old paths were kept instead of new ones.
     std::vector<KeptDrive> keptDrives(const DirTree& tree) const;
+    // After the walk: whether the new list is the paths of the tree alone.
+    bool keepsNothing(const DirTree& tree) const;
 
 private:
     // Old paths to keep: those of one drive (0-25), or those a one-drive rebuild replaces or

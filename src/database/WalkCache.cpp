@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <type_traits>
 
 #include "database/CacheFile.h"
 #include "database/DirTree.h"
@@ -16,10 +17,10 @@ namespace zelkor {
 
 namespace {
 
-constexpr CacheKind kWalk = {'Z', 'L', 'K', 'W', 'A', 'L', 'K', '1'};
+constexpr CacheKind kWalk = {'Z', 'L', 'K', 'W', 'A', 'L', 'K', '2'};
 
-// The body: this head, the records, the roots, the names, each ended by a NUL, and the skip
-// list's fingerprint.
+// The body: this head, the records, the roots, the names, each ended by a NUL (a root's native
+// path followed by its drive path), and the skip list's fingerprint.
 struct Head {
     std::uint64_t records;
     std::uint64_t roots;
@@ -45,6 +46,10 @@ struct StoredRoot {
     std::uint32_t record;
     std::uint32_t nativeOffset;
     std::uint32_t nativeLength;
+    std::uint32_t pathLength;  // of the drive path after the native one
+    // 1: the data file framed with this cache holds the paths of this root's directories, and
+    // none but those of roots so marked.
+    std::uint32_t inFile;
     std::uint32_t unused;
 };
 
@@ -91,23 +96,24 @@ struct KeptSide {
     }
 };
 
-// Calls add(native, device, top, side) for each root of a new cache: those the tree walked, then
-// those of the old cache it did not reach, which keep what the last walk found.
+// Calls add(native, path, device, top, side) for each root of a new cache: those the tree
+// walked, then those of the old cache it did not reach, which keep what the last walk found.
 template <class Add>
 void forEachRoot(const DirTree& tree, const WalkCache* old, Add&& add) {
     std::vector<std::string_view> walked;
     for (std::size_t i = 0; i < tree.rootCount(); ++i) {
         if (!tree.rootOpened(i))
             continue;
-        const QByteArray& native = tree.root(i).native;
-        walked.emplace_back(native.constData(), native.size());
-        add(walked.back(), tree.rootDevice(i), tree.rootNode(i), TreeSide{});
+        const DirTreeRoot& root = tree.root(i);
+        walked.emplace_back(root.native.constData(), root.native.size());
+        add(walked.back(), std::string_view(root.path.constData(), root.path.size()),
+            tree.rootDevice(i), tree.rootNode(i), TreeSide{});
     }
     if (!old)
         return;
     for (const WalkCache::Root& root : old->roots())
         if (std::find(walked.begin(), walked.end(), root.native) == walked.end())
-            add(root.native, root.device, *root.node, KeptSide{});
+            add(root.native, root.path, root.device, *root.node, KeptSide{});
 }
 
 // Each root's directories go breadth first, so that the subdirectories of each lie side by side.
@@ -129,7 +135,6 @@ void visit(const typename Side::Item& top, const Side& side, Visit&& onItem) {
     }
 }
 
-// The body goes to a CacheFileWriter, or to a CacheBodySum.
 template <class Body, class T>
 void addValue(Body& file, const T& value) {
     file.add({reinterpret_cast<const char*>(&value), sizeof value});
@@ -146,35 +151,39 @@ void addName(Body& file, std::string_view name) {
 // short, when what the records pass counts is not what the head says.
 template <class Body>
 bool addAfterHead(Body& file, const DirTree& tree, const WalkCache* old, std::string_view skip,
-                  const Head& head) {
+                  bool treeAloneInFile, const Head& head) {
     addValue(file, head);
     std::vector<StoredRoot> roots;
     std::uint64_t count = 0, nameOffset = 0;
-    forEachRoot(
-        tree, old,
-        [&](std::string_view native, std::uint64_t device, const auto& top, const auto& side) {
-            roots.push_back({device, std::uint32_t(count), std::uint32_t(nameOffset),
-                             std::uint32_t(native.size()), 0});
-            nameOffset += native.size() + 1;
-            std::uint64_t nextFree = count + 1;
-            visit(top, side, [&](const auto& item) {
-                WalkCacheRecord record = side.record(item);
-                record.firstChild = record.childCount ? std::uint32_t(nextFree) : 0;
-                nextFree += record.childCount;
-                record.nameOffset = std::uint32_t(nameOffset);
-                record.nameLength = std::uint16_t(side.name(item).size());
-                nameOffset += record.nameLength + 1;
-                addValue(file, record);
-                ++count;
-            });
-        });
+    forEachRoot(tree, old,
+                [&](std::string_view native, std::string_view path, std::uint64_t device,
+                    const auto& top, const auto& side) {
+                    const bool walked = std::is_same_v<std::decay_t<decltype(side)>, TreeSide>;
+                    roots.push_back({device, std::uint32_t(count), std::uint32_t(nameOffset),
+                                     std::uint32_t(native.size()), std::uint32_t(path.size()),
+                                     walked && treeAloneInFile, 0});
+                    nameOffset += native.size() + 1 + path.size() + 1;
+                    std::uint64_t nextFree = count + 1;
+                    visit(top, side, [&](const auto& item) {
+                        WalkCacheRecord record = side.record(item);
+                        record.firstChild = record.childCount ? std::uint32_t(nextFree) : 0;
+                        nextFree += record.childCount;
+                        record.nameOffset = std::uint32_t(nameOffset);
+                        record.nameLength = std::uint16_t(side.name(item).size());
+                        nameOffset += record.nameLength + 1;
+                        addValue(file, record);
+                        ++count;
+                    });
+                });
     if (count != head.records || nameOffset != head.namesSize || roots.size() != head.roots ||
         skip.size() != head.skipSize)
         return false;
     file.add(bytesOf(std::span<const StoredRoot>(roots)));
     forEachRoot(tree, old,
-                [&](std::string_view native, std::uint64_t, const auto& top, const auto& side) {
+                [&](std::string_view native, std::string_view path, std::uint64_t, const auto& top,
+                    const auto& side) {
                     addName(file, native);
+                    addName(file, path);
                     visit(top, side, [&](const auto& item) { addName(file, side.name(item)); });
                 });
     file.add(skip);
@@ -183,12 +192,13 @@ bool addAfterHead(Body& file, const DirTree& tree, const WalkCache* old, std::st
 
 // The body with its head counted first.
 std::optional<QString> addBody(CacheFileWriter& file, const DirTree& tree, const WalkCache* old,
-                               std::string_view skip) {
+                               std::string_view skip, bool treeAloneInFile) {
     Head head{0, 0, 0, skip.size()};
     forEachRoot(tree, old,
-                [&](std::string_view native, std::uint64_t, const auto& top, const auto& side) {
+                [&](std::string_view native, std::string_view path, std::uint64_t, const auto& top,
+                    const auto& side) {
                     ++head.roots;
-                    head.namesSize += native.size() + 1;
+                    head.namesSize += native.size() + 1 + path.size() + 1;
                     visit(top, side, [&](const auto& item) {
                         ++head.records;
                         head.namesSize += side.name(item).size() + 1;
@@ -196,7 +206,7 @@ std::optional<QString> addBody(CacheFileWriter& file, const DirTree& tree, const
                 });
     if (head.records >= UINT32_MAX || head.namesSize >= UINT32_MAX)
         return QStringLiteral("too many directories for the walk cache");
-    if (!addAfterHead(file, tree, old, skip, head))
+    if (!addAfterHead(file, tree, old, skip, treeAloneInFile, head))
         return QStringLiteral("the walk cache's directories were miscounted");
     return std::nullopt;
 }
@@ -320,10 +330,13 @@ bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
     if (nextRoot != roots.size() || nextFree != head.records)
         return false;
     for (const StoredRoot& root : roots) {
-        if (!nulEnded(names, head.namesSize, root.nativeOffset, root.nativeLength))
+        const std::uint64_t pathOffset = std::uint64_t(root.nativeOffset) + root.nativeLength + 1;
+        if (!nulEnded(names, head.namesSize, root.nativeOffset, root.nativeLength) ||
+            !nulEnded(names, head.namesSize, pathOffset, root.pathLength) || root.inFile > 1)
             return false;
         cache.roots_.push_back({std::string_view(names + root.nativeOffset, root.nativeLength),
-                                root.device, &cache.nodes_[root.record]});
+                                std::string_view(names + pathOffset, root.pathLength), root.device,
+                                root.inFile == 1, &cache.nodes_[root.record]});
     }
     return true;
 }
@@ -375,24 +388,32 @@ std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileSt
         std::optional<WalkCache> cache = WalkCache::Loader::load(
             file.bodySize(), skip,
             [&](char* into, std::size_t size) { return file.readNext(into, size); });
-        if (cache && file.readWhole()) {
-            cache->fileBody_ = {file.bodySize(), file.bodyChecksum()};
+        if (cache && file.readWhole())
             return cache;
-        }
     } catch (const std::bad_alloc&) {
     }
     return std::nullopt;
 }
 
-bool WalkCache::writtenAgainAsIs(const DirTree& tree, std::string_view skip) const {
-    if (!fileBody_)
+bool WalkCache::provenWhole(const DirTree& tree) const {
+    if (tree.dirsProven() != records_)
         return false;
-    // The head a body like this one's has: when the tree's is another, so is the body.
-    CacheBodySum body;
-    if (!addAfterHead(body, tree, this, skip,
-                      Head{records_, roots_.size(), namesSize_, skip.size()}))
-        return false;
-    return body.size() == fileBody_->first && body.checksum() == fileBody_->second;
+    for (const Root& root : roots_)
+        if (!root.inFile)
+            return false;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < tree.rootCount(); ++i) {
+        if (!tree.rootOpened(i))
+            continue;
+        const DirTreeRoot& walked = tree.root(i);
+        if (next == roots_.size() || roots_[next].device != tree.rootDevice(i) ||
+            roots_[next].native !=
+                std::string_view(walked.native.constData(), walked.native.size()) ||
+            roots_[next].path != std::string_view(walked.path.constData(), walked.path.size()))
+            return false;
+        ++next;
+    }
+    return next == roots_.size();
 }
 
 WalkCacheWriter::WalkCacheWriter(const QString& dataFile)
@@ -401,11 +422,11 @@ WalkCacheWriter::WalkCacheWriter(const QString& dataFile)
 WalkCacheWriter::~WalkCacheWriter() = default;
 
 std::optional<QString> WalkCacheWriter::writeBody(const DirTree& tree, const WalkCache* old,
-                                                  std::string_view skip) {
+                                                  std::string_view skip, bool treeAloneInFile) {
     try {
         failure_ = file_->open();
         if (!failure_)
-            failure_ = addBody(*file_, tree, old, skip);
+            failure_ = addBody(*file_, tree, old, skip, treeAloneInFile);
     } catch (const std::bad_alloc&) {
         failure_ = QStringLiteral("not enough memory for the walk cache");
     }
@@ -425,7 +446,7 @@ std::optional<QString> writeWalkCache(const QString& dataFile, const DataFileSta
                                       std::string_view skip, const DirTree& tree,
                                       const WalkCache* old) {
     WalkCacheWriter writer(dataFile);
-    if (auto failure = writer.writeBody(tree, old, skip))
+    if (auto failure = writer.writeBody(tree, old, skip, false))
         return failure;
     return writer.commit(stamp);
 }

@@ -38,7 +38,11 @@ public:
 
     struct Root {
         std::string_view native;  // NUL-terminated
+        std::string_view path;    // its drive path, such as "c:\"
         std::uint64_t device;
+        // The data file framed with this cache holds the paths of its directories, and none but
+        // those of roots so marked.
+        bool inFile;
         DirTree::Node* node;
         bool claimed = false;
     };
@@ -47,9 +51,11 @@ public:
     const Root* claim(std::string_view native);
     const std::vector<Root>& roots() const { return roots_; }
 
-    // Whether the cache a WalkCacheWriter would make from `tree`, walked with this cache, has the
-    // very body of the file this cache was read from, so that it need not be written again.
-    bool writtenAgainAsIs(const DirTree& tree, std::string_view skip) const;
+    // Whether the walk of `tree` with this cache proved every directory of it, from the same
+    // roots in the same order with the same drive paths, and the data file framed with it holds
+    // the paths of those roots and no other. A rebuild that would write the tree's paths alone
+    // would then write what the last one wrote: this cache, and that data file.
+    bool provenWhole(const DirTree& tree) const;
 
     class Loader;
 
@@ -61,8 +67,6 @@ private:
     std::vector<Root> roots_;
     std::uint64_t records_ = 0;    // the directories
     std::uint64_t namesSize_ = 0;  // the bytes of their names and the roots' native paths
-    // Read from a file: the size and checksum of its body.
-    std::optional<std::pair<std::uint64_t, std::uint64_t>> fileBody_;
 
     friend std::optional<WalkCache> readWalkCache(const QString& dataFile,
                                                   const DataFileStamp& stamp,
@@ -89,9 +93,10 @@ public:
     explicit WalkCacheWriter(const QString& dataFile);
     ~WalkCacheWriter();
     // Gives the reason when the body cannot be written. `old`, the cache the tree was walked
-    // with, gives the roots the tree did not walk.
+    // with, gives the roots the tree did not walk. `treeAloneInFile`: the data file it is put
+    // beside holds the tree's paths and no other.
     std::optional<QString> writeBody(const DirTree& tree, const WalkCache* old,
-                                     std::string_view skip);
+                                     std::string_view skip, bool treeAloneInFile);
     // Replaces the cache of the data file; gives the reason when it cannot.
     std::optional<QString> commit(const DataFileStamp& stamp);
 

@@ -408,7 +408,8 @@ std::string cacheBody(void (*edit)(std::uint32_t (&records)[4][8], std::string& 
                                    {4, 0, 4, 0, 0, 0, 8, 0x10001}};
     edit(records, names);
     const std::uint64_t head[4] = {4, 1, names.size(), 0};
-    const std::uint32_t root[6] = {7, 0, 0, 0, 2, 0};  // device, record 0, the native at 0, 2 long
+    // Device 7, record 0, the native at 0 and 2 long, an empty drive path after it, not in a file.
+    const std::uint32_t root[8] = {7, 0, 0, 0, 2, 0, 0, 0};
     std::string body(reinterpret_cast<const char*>(head), sizeof head);
     body.append(reinterpret_cast<const char*>(records), sizeof records);
     body.append(reinterpret_cast<const char*>(root), sizeof root);

@@ -73,8 +73,9 @@ protected:
     ~RebuildTest() override { qunsetenv("XDG_CACHE_HOME"); }
 
     std::vector<std::string> list() const { return test::pathsOf(searcher.DirList()); }
-    std::string fileText() const {
-        QFile file(dataFile);
+    std::string fileText() const { return textOf(dataFile); }
+    static std::string textOf(const QString& name) {
+        QFile file(name);
         if (!file.open(QIODevice::ReadOnly))
             return "<missing>";
         return file.readAll().toStdString();
@@ -222,6 +223,48 @@ TEST_F(RebuildTest, ARebuildThatFindsNothingChangedWritesNothing) {
         EXPECT_NE(versionOf(dataFile), before);
         EXPECT_NE(versionOf(cacheFile), cacheBefore);
         EXPECT_NE(versionOf(cacheFile).first, 0u);
+    }
+}
+
+// A rebuild that proves every directory still writes where the last file holds other paths
+// than those directories': after no drive, one drive alone, or a drive under another letter, the
+// file is the one a full walk writes, on the detour and back.
+TEST_F(RebuildTest, AProvenTreeIsWrittenWhereTheLastFileHeldOtherPaths) {
+    settings.setSelectedDrives({QStringLiteral("c: [/]"), QStringLiteral("d: [/d]")});
+    const FileRebuildRequest request{QStringLiteral("All"), settings.selectedDrives(), dataFile, 2,
+                                     QString()};
+    FileRebuildRequest none = request;
+    none.selectedDrives.clear();
+    FileRebuildRequest oneDrive = request;
+    oneDrive.drives = QStringLiteral("d");
+    FileRebuildRequest relabelled = request;
+    relabelled.selectedDrives = {QStringLiteral("c"), QStringLiteral("e")};
+    const auto allDrives = drives.roots;
+    auto twice = [&](const FileRebuildRequest& asked) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the tree's times settle
+        rebuildDataFile(asked, drives);
+        EXPECT_FALSE(rebuildDataFile(asked, drives).failure);
+    };
+    twice(request);
+    const std::string text = fileText();
+    for (const auto& [detour, asked] :
+         {std::pair("no drive", none), std::pair("one drive", oneDrive),
+          std::pair("another letter", relabelled)}) {
+        SCOPED_TRACE(detour);
+        drives.roots = allDrives;
+        drives.roots['e'] = allDrives.at('d');
+        // Beside it, from the same old list, so that this file's cache stays as the detour
+        // leaves it.
+        FileRebuildRequest full = asked;
+        full.dataFile += QStringLiteral(".full");
+        full.full = true;
+        QFile::remove(full.dataFile);
+        ASSERT_TRUE(QFile::copy(dataFile, full.dataFile));
+        twice(asked);
+        rebuildDataFile(full, drives);
+        EXPECT_EQ(fileText(), textOf(full.dataFile));
+        twice(request);
+        EXPECT_EQ(fileText(), text);
     }
 }
 
