@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<const DirTree::Node*> todo;
     for (const WalkCache::Root& root : cache->roots()) {
         FUZZ_CHECK(root.native.data()[root.native.size()] == '\0');
+        FUZZ_CHECK(root.path.data()[root.path.size()] == '\0');
         todo.push_back(root.node);
     }
     // Each directory leads only to later ones, and is reached once, so that a walk that changes
