@@ -9,6 +9,8 @@
 # places before each run; plocate's updatedb, fresh and again over its old database, is the
 # outside anchor of the same idea. Peak memory comes from /usr/bin/time: each rebuild against
 # the same process with no drive selected (its idle size), as a share of the data file written.
+# statfloor, which only stats every directory the rebuild logs on all threads, is the floor of a
+# rebuild that finds nothing changed, warm and cold.
 # Env: TREE_N (200000), RUNS (10), WARMUP (2), COLD (1; 0 skips the cold runs), BUILD_DIR
 # (build), BENCH_DATA (the folder of make-tree.sh and walkfloor.cpp; default ../shared/bench).
 set -euo pipefail
@@ -44,6 +46,9 @@ tree=$work/tree-$tree_n
 [ -d "$tree" ] || "$generators/make-tree.sh" "$tree_n" "$tree"
 floor=$work/walkfloor
 [ -x "$floor" ] || g++ -O2 -o "$floor" "$generators/walkfloor.cpp"
+statfloor=$work/statfloor
+[ "$statfloor" -nt "$repo/bench/statfloor.cpp" ] ||
+    g++ -O2 -pthread -o "$statfloor" "$repo/bench/statfloor.cpp"
 
 # A program folder of its own, so that the user's drive map and settings stay untouched; the
 # tree is drive t.
@@ -74,19 +79,34 @@ for n, path in enumerate(random.sample(native, max(1, len(native) // 100))):
     except OSError:
         pass
 EOF
+# The directories the last rebuild logged, and the root, for statfloor: their paths below the
+# tree, made from the data file without touching the tree.
+listing=$work/list-dirs.py
+cat >"$listing" <<'EOF'
+import sys
+data, out = sys.argv[1:3]
+with open(out, "wb") as f:
+    f.write(b".\n")
+    for l in open(data, "rb").read().split(b"\r\n")[:-1]:
+        f.write(l[4:-1].replace(b"\\", b"/") + b"\n")
+EOF
+dirs=$work/dirs.txt
+list="python3 $listing $data $dirs"
 updatedb_db=$work/plocate.db
 updatedb="updatedb -l no --prunepaths= --prunenames= --prunefs= -U $tree -o $updatedb_db"
 
-names=(zelkor fd zelkor-j1 fd-j1 walkfloor zelkor-unchanged zelkor-1pct updatedb-fresh
+names=(zelkor fd zelkor-j1 fd-j1 walkfloor zelkor-unchanged statfloor zelkor-1pct updatedb-fresh
        updatedb-again)
 commands=("$update --full" "fdfind -t d --no-ignore . $tree" "$update --full --jobs 1"
           "fdfind -t d --no-ignore -j1 . $tree" "$floor $tree $work/walkfloor.dat" "$update"
-          "$update" "$updatedb" "$updatedb")
-prepares=(true true true true true true "python3 $change $tree $data" "rm -f $updatedb_db" true)
+          "$statfloor $tree $dirs" "$update" "$updatedb" "$updatedb")
+prepares=(true true true true true true "$list" "python3 $change $tree $data" "rm -f $updatedb_db"
+          true)
 if ((cold)); then
-    names+=(zelkor-cold fd-cold zelkor-unchanged-cold)
-    commands+=("$update --full" "fdfind -t d --no-ignore . $tree" "$update")
-    prepares+=("$drop" "$drop" "$drop")
+    names+=(zelkor-cold fd-cold zelkor-unchanged-cold statfloor-cold)
+    commands+=("$update --full" "fdfind -t d --no-ignore . $tree" "$update"
+               "$statfloor $tree $dirs")
+    prepares+=("$drop" "$drop" "$drop" "sh -c '$list; sync; echo 3 > /proc/sys/vm/drop_caches'")
 fi
 
 args=()
@@ -111,6 +131,10 @@ ratio("zelkor-cold", "fd-cold")
 ratio("zelkor-unchanged", "zelkor")
 ratio("zelkor-1pct", "zelkor")
 ratio("zelkor-unchanged-cold", "zelkor-cold")
+ratio("statfloor", "zelkor")
+ratio("statfloor-cold", "zelkor-cold")
+ratio("zelkor-unchanged", "statfloor")
+ratio("zelkor-unchanged-cold", "statfloor-cold")
 ratio("updatedb-again", "updatedb-fresh")
 EOF
 
