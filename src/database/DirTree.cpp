@@ -361,14 +361,15 @@ private:
             ProvingFrame{node->children, node->children + node->childCount, path_.size()});
     }
 
-    // Whether the directory at path_ is still the one in the cache, its subdirectories to be
-    // proven in turn. One that is not is taken as a leaf where its links tell it, or opened,
-    // listed and walked as usual; a path too long to stat is walked as usual from its end.
+    // Whether the directory at path_ has subdirectories to be proven in turn: it is still the
+    // one in the cache, or was listed again, its subdirectories then the cache's where their
+    // names are the same. One whose links tell it has none is taken as a leaf unopened; one
+    // with a path too long to stat is walked as usual from its end.
     bool prove(Node* node, int anchor) {
+        const bool near = path_.size() < kLongestRelativePath;
         DirectoryReader::Stamp stamp;
-        const bool stamped = path_.size() < kLongestRelativePath &&
-                             DirectoryReader::stampOf(anchor, path_.c_str(), stamp) &&
-                             ofThisWalk(stamp);
+        const bool stamped =
+            near && DirectoryReader::stampOf(anchor, path_.c_str(), stamp) && ofThisWalk(stamp);
         if (stamped && node->fromCache && node->listed && unchanged(node, stamp))
             return true;
         if (stamped && reader_->linksCountSubdirectories() && stamp.links == 2) {
@@ -376,9 +377,15 @@ private:
             return false;
         }
         const int fd = DirectoryReader::openPath(anchor, path_.c_str(), device_);
-        if (fd >= 0)
+        if (fd < 0)
+            return false;
+        if (!near) {
             walkTask(Task{fd, device_, mount_, node});
-        return false;
+            return false;
+        }
+        list(fd, node);
+        DirectoryReader::close(fd);
+        return true;
     }
 
     // Hands the later half of the shallowest frame's children left, or its one child left
