@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <new>
+#include <string>
 
 #include "database/CacheFile.h"
 #include "database/DirTree.h"
@@ -203,24 +205,52 @@ std::optional<QString> addBody(CacheFileWriter& file, const DirTree& tree, const
 
 }  // namespace
 
-// Reads a body in order, a piece at a time, into the nodes of a tree: records, roots, names
-// and the skip list's fingerprint; then checks it whole.
+// Reads a body into the nodes of a tree, in parts on all threads, each part whole blocks of its
+// checksum: records, roots, names and the skip list's fingerprint; then checks it whole.
 class WalkCache::Loader {
 public:
-    // read(into, size) gives the body's next bytes, false when it cannot.
-    template <class Read>
-    static std::optional<WalkCache> load(std::uint64_t size, std::string_view skip, Read&& read);
+    // readAt(offset, into, size) gives `size` bytes of the body from `offset`, false when it
+    // cannot; parts call it at once. `checksum` becomes that of the body read.
+    template <class ReadAt>
+    static std::optional<WalkCache> load(std::uint64_t size, std::string_view skip,
+                                         const ReadAt& readAt, std::uint64_t& checksum);
 
 private:
     static bool consistent(WalkCache& cache, const Head& head,
                            const std::vector<StoredRoot>& roots);
 };
 
-template <class Read>
+namespace {
+
+// Small, so that no part holds much of the body at once.
+constexpr std::size_t kPiece = 2048;
+
+// The node record `at` makes; false when following it could loop or leave the cache.
+bool toNode(const WalkCacheRecord& r, std::uint64_t at, const Head& head, DirTree::Node* nodes,
+            char* names) {
+    // Forward only, so that following the records always ends.
+    if (r.listed > 1 || r.nameOffset >= head.namesSize ||
+        r.childCount > DirTree::Node::kMostChildren ||
+        (r.childCount &&
+         (r.firstChild <= at || std::uint64_t(r.firstChild) + r.childCount > head.records)))
+        return false;
+    DirTree::Node& node = *new (&nodes[at]) DirTree::Node;
+    node.children = r.childCount ? &nodes[r.firstChild] : nullptr;
+    node.stamp = {r.inode, r.changedNs};
+    node.childCount = r.childCount;
+    node.listed = r.listed;
+    node.fromCache = true;
+    node.setName(names + r.nameOffset);
+    return true;
+}
+
+}  // namespace
+
+template <class ReadAt>
 std::optional<WalkCache> WalkCache::Loader::load(std::uint64_t size, std::string_view skip,
-                                                 Read&& read) {
+                                                 const ReadAt& readAt, std::uint64_t& checksum) {
     Head head{};
-    if (size < sizeof head || !read(reinterpret_cast<char*>(&head), sizeof head))
+    if (size < sizeof head || !readAt(0, reinterpret_cast<char*>(&head), sizeof head))
         return std::nullopt;
     const std::uint64_t rest = size - sizeof head;
     if (head.records > rest / sizeof(WalkCacheRecord) || head.roots > rest / sizeof(StoredRoot) ||
@@ -241,35 +271,71 @@ std::optional<WalkCache> WalkCache::Loader::load(std::uint64_t size, std::string
     cache.storage_ = std::make_unique_for_overwrite<char[]>(nodeBytes + head.namesSize);
     cache.nodes_ = reinterpret_cast<DirTree::Node*>(cache.storage_.get());
     char* const names = cache.storage_.get() + nodeBytes;
-    constexpr std::size_t kPiece = 2048;
-    WalkCacheRecord piece[kPiece];
-    for (std::uint64_t at = 0; at < head.records;) {
-        const std::size_t count = std::min<std::uint64_t>(kPiece, head.records - at);
-        if (!read(reinterpret_cast<char*>(piece), count * sizeof(WalkCacheRecord)))
-            return std::nullopt;
-        for (std::size_t k = 0; k < count; ++k, ++at) {
-            const WalkCacheRecord& r = piece[k];
-            // Forward only, so that following the records always ends.
-            if (r.listed > 1 || r.nameOffset >= head.namesSize ||
-                r.childCount > DirTree::Node::kMostChildren ||
-                (r.childCount &&
-                 (r.firstChild <= at || std::uint64_t(r.firstChild) + r.childCount > head.records)))
-                return std::nullopt;
-            DirTree::Node& node = *new (&cache.nodes_[at]) DirTree::Node;
-            node.children = r.childCount ? &cache.nodes_[r.firstChild] : nullptr;
-            node.stamp = {r.inode, r.changedNs};
-            node.childCount = r.childCount;
-            node.listed = r.listed;
-            node.fromCache = true;
-            node.setName(names + r.nameOffset);
-        }
-    }
     std::vector<StoredRoot> roots(head.roots);
     std::string fingerprint(head.skipSize, '\0');
-    if (!read(reinterpret_cast<char*>(roots.data()), roots.size() * sizeof(StoredRoot)) ||
-        !read(names, head.namesSize) || !read(fingerprint.data(), fingerprint.size()) ||
-        fingerprint != skip || !consistent(cache, head, roots))
+
+    // All after the records is read straight into its place, and summed from there.
+    const std::uint64_t rootsAt = sizeof head + head.records * sizeof(WalkCacheRecord);
+    const std::uint64_t namesAt = rootsAt + head.roots * sizeof(StoredRoot);
+    const std::uint64_t skipAt = namesAt + head.namesSize;
+    const struct {
+        std::uint64_t at;
+        char* into;
+    } places[] = {{rootsAt, reinterpret_cast<char*>(roots.data())},
+                  {namesAt, names},
+                  {skipAt, fingerprint.data()},
+                  {size, nullptr}};
+
+    const auto loadPart = [&](std::uint64_t from, std::uint64_t to, std::uint64_t* sums) {
+        Checksum::Stream sum;
+        WalkCacheRecord piece[kPiece];
+        for (std::uint64_t at = from; at < to;) {
+            std::uint64_t end;
+            const char* bytes;
+            if (at < sizeof head) {
+                end = std::min<std::uint64_t>(to, sizeof head);
+                bytes = reinterpret_cast<const char*>(&head) + at;
+            } else if (at < rootsAt) {
+                end = std::min({to, rootsAt, at + sizeof piece});
+                bytes = reinterpret_cast<const char*>(piece);
+                if (!readAt(at, reinterpret_cast<char*>(piece), end - at))
+                    return false;
+                const std::uint64_t first = (at - sizeof head) / sizeof(WalkCacheRecord);
+                for (std::uint64_t k = 0; k < (end - at) / sizeof(WalkCacheRecord); ++k)
+                    if (!toNode(piece[k], first + k, head, cache.nodes_, names))
+                        return false;
+            } else {
+                std::size_t p = 0;
+                while (at >= places[p + 1].at) ++p;
+                end = std::min({to, places[p + 1].at, at + sizeof piece});
+                char* const into = places[p].into + (at - places[p].at);
+                if (!readAt(at, into, end - at))
+                    return false;
+                bytes = into;
+            }
+            sum.add(bytes, end - at);
+            at = end;
+        }
+        const std::vector<std::uint64_t> blockSums = sum.blockSums();
+        std::copy(blockSums.begin(), blockSums.end(), sums);
+        return true;
+    };
+    const std::uint64_t blocks = (size + Checksum::kBlock - 1) / Checksum::kBlock;
+    std::vector<std::uint64_t> sums(blocks);
+    const std::size_t parts = partsFor(blocks, 1);
+    std::vector<char> sound(parts, 0);
+    runParts(parts, [&](std::size_t part) {
+        const std::uint64_t first = blocks * part / parts, last = blocks * (part + 1) / parts;
+        try {
+            sound[part] = loadPart(first * Checksum::kBlock,
+                                   std::min(size, last * Checksum::kBlock), &sums[first]);
+        } catch (const std::bad_alloc&) {
+        }
+    });
+    if (std::find(sound.begin(), sound.end(), 0) != sound.end() || fingerprint != skip ||
+        !consistent(cache, head, roots))
         return std::nullopt;
+    checksum = Checksum::combine(sums);
     return cache;
 }
 
@@ -334,16 +400,18 @@ WalkCache& WalkCache::operator=(WalkCache&&) noexcept = default;
 WalkCache::~WalkCache() = default;
 
 std::optional<WalkCache> WalkCache::parse(std::string_view body, std::string_view skip) {
-    std::size_t at = 0;
+    std::uint64_t checksum = 0;
     try {
-        return Loader::load(body.size(), skip, [&](char* into, std::size_t size) {
-            if (size > body.size() - at)
-                return false;
-            if (size > 0)  // an empty part may have no place
-                std::memcpy(into, body.data() + at, size);
-            at += size;
-            return true;
-        });
+        return Loader::load(
+            body.size(), skip,
+            [&](std::uint64_t offset, char* into, std::size_t size) {
+                if (offset > body.size() || size > body.size() - offset)
+                    return false;
+                if (size > 0)  // an empty part may have no place
+                    std::memcpy(into, body.data() + offset, size);
+                return true;
+            },
+            checksum);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
@@ -372,11 +440,15 @@ std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileSt
     if (!file.open(nativeName(walkCacheName(dataFile)), kWalk, stamp))
         return std::nullopt;
     try {
+        std::uint64_t checksum = 0;
         std::optional<WalkCache> cache = WalkCache::Loader::load(
             file.bodySize(), skip,
-            [&](char* into, std::size_t size) { return file.readNext(into, size); });
-        if (cache && file.readWhole()) {
-            cache->fileBody_ = {file.bodySize(), file.bodyChecksum()};
+            [&](std::uint64_t offset, char* into, std::size_t size) {
+                return file.readBodyAt(offset, {into, size});
+            },
+            checksum);
+        if (cache && checksum == file.bodyChecksum()) {
+            cache->fileBody_ = {file.bodySize(), checksum};
             return cache;
         }
     } catch (const std::bad_alloc&) {
