@@ -347,43 +347,72 @@ bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
     const char* names = cache.storage_.get() + head.records * sizeof(DirTree::Node);
     if (head.namesSize > 0 && names[head.namesSize - 1] != '\0')
         return false;
+    // Each record ends up held by the one before it that holds its block, or is a root; the
+    // roots must then come in order.
     std::vector<std::uint64_t> rootRecords;
-    for (const StoredRoot& root : roots) rootRecords.push_back(root.record);
-    // The names of all but the roots are checked in parts on all threads.
+    for (const StoredRoot& root : roots) {
+        if (!rootRecords.empty() && root.record <= rootRecords.back())
+            return false;
+        rootRecords.push_back(root.record);
+    }
+    // Checked in parts on all threads: first the names of all but the roots, and how many
+    // records each part's directories hold, which tells each part the first record no directory
+    // before it holds; then whether each part's directories hold just the records after that.
     const std::size_t parts = partsFor(head.records, 16384);
+    const auto begin = [&](std::size_t part) { return head.records * part / parts; };
     std::vector<char> sound(parts, 1);
+    std::vector<std::uint64_t> held(parts, 0);
     runParts(parts, [&](std::size_t part) {
-        for (std::uint64_t i = head.records * part / parts; i < head.records * (part + 1) / parts;
-             ++i) {
+        for (std::uint64_t i = begin(part); i < begin(part + 1); ++i) {
             const std::string_view name = cache.nodes_[i].nameView();
             if (!walkableName(name.data(), name.size()) &&
-                std::find(rootRecords.begin(), rootRecords.end(), i) == rootRecords.end()) {
+                !std::binary_search(rootRecords.begin(), rootRecords.end(), i)) {
                 sound[part] = 0;
                 return;
             }
+            held[part] += cache.nodes_[i].childCount;
         }
     });
     if (std::find(sound.begin(), sound.end(), 0) != sound.end())
         return false;
-    std::uint64_t nextFree = 0;  // the first record no directory so far holds
-    std::size_t nextRoot = 0;
-    for (std::uint64_t i = 0; i < head.records; ++i) {
-        const DirTree::Node& node = cache.nodes_[i];
-        if (nextRoot < roots.size() && rootRecords[nextRoot] == i) {
-            if (nextFree != i)
-                return false;
-            nextFree = i + 1;
-            ++nextRoot;
-        } else if (i >= nextFree) {
-            return false;
+    std::vector<std::uint64_t> heldBefore(parts, 0);
+    for (std::size_t part = 1; part < parts; ++part)
+        heldBefore[part] = heldBefore[part - 1] + held[part - 1];
+    const std::size_t rootsWithin =
+        std::lower_bound(rootRecords.begin(), rootRecords.end(), head.records) -
+        rootRecords.begin();
+    if (rootsWithin != roots.size() ||
+        heldBefore.back() + held.back() + rootsWithin != head.records)
+        return false;
+    runParts(parts, [&](std::size_t part) {
+        std::size_t nextRoot =
+            std::lower_bound(rootRecords.begin(), rootRecords.end(), begin(part)) -
+            rootRecords.begin();
+        // The first record no directory so far holds, as long as all before this part are sound.
+        std::uint64_t nextFree = heldBefore[part] + nextRoot;
+        for (std::uint64_t i = begin(part); i < begin(part + 1); ++i) {
+            const DirTree::Node& node = cache.nodes_[i];
+            if (nextRoot < rootRecords.size() && rootRecords[nextRoot] == i) {
+                if (nextFree != i) {
+                    sound[part] = 0;
+                    return;
+                }
+                nextFree = i + 1;
+                ++nextRoot;
+            } else if (i >= nextFree) {
+                sound[part] = 0;
+                return;
+            }
+            if (node.childCount) {
+                if (std::uint64_t(node.children - cache.nodes_) != nextFree) {
+                    sound[part] = 0;
+                    return;
+                }
+                nextFree += node.childCount;
+            }
         }
-        if (node.childCount) {
-            if (node.children != &cache.nodes_[nextFree])
-                return false;
-            nextFree += node.childCount;
-        }
-    }
-    if (nextRoot != roots.size() || nextFree != head.records)
+    });
+    if (std::find(sound.begin(), sound.end(), 0) != sound.end())
         return false;
     for (const StoredRoot& root : roots) {
         if (!nulEnded(names, head.namesSize, root.nativeOffset, root.nativeLength))
