@@ -363,6 +363,7 @@ bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
     std::vector<char> sound(parts, 1);
     std::vector<std::uint64_t> held(parts, 0);
     runParts(parts, [&](std::size_t part) {
+        std::uint64_t count = 0;
         for (std::uint64_t i = begin(part); i < begin(part + 1); ++i) {
             const std::string_view name = cache.nodes_[i].nameView();
             if (!walkableName(name.data(), name.size()) &&
@@ -370,8 +371,9 @@ bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
                 sound[part] = 0;
                 return;
             }
-            held[part] += cache.nodes_[i].childCount;
+            count += cache.nodes_[i].childCount;
         }
+        held[part] = count;
     });
     if (std::find(sound.begin(), sound.end(), 0) != sound.end())
         return false;
