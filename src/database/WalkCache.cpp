@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
 #include <new>
@@ -57,15 +58,22 @@ bool nulEnded(const char* names, std::uint64_t size, std::uint64_t offset, std::
            std::memchr(names + offset, '\0', length) == nullptr;
 }
 
+// The bytes no name the walk could have found holds: a separator, or what a data-file line
+// cannot store.
+constexpr std::array<bool, 256> kUnwalkable = [] {
+    std::array<bool, 256> bytes{};
+    for (const unsigned char c : {'/', '"', '\\', '\r', '\n'}) bytes[c] = true;
+    return bytes;
+}();
+
 // A name the walk could have found: one component, not hidden, storable in a data-file line.
-bool walkableName(const char* name, std::size_t length) {
-    if (length == 0 || name[0] == '.')
+// Taken NUL-terminated, so that it is read once.
+bool walkableName(const char* name) {
+    if (name[0] == '\0' || name[0] == '.')
         return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        const char c = name[i];
-        if (c == '/' || c == '"' || c == '\\' || c == '\r' || c == '\n')
+    for (; *name; ++name)
+        if (kUnwalkable[static_cast<unsigned char>(*name)])
             return false;
-    }
     return true;
 }
 
@@ -365,8 +373,7 @@ bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
     runParts(parts, [&](std::size_t part) {
         std::uint64_t count = 0;
         for (std::uint64_t i = begin(part); i < begin(part + 1); ++i) {
-            const std::string_view name = cache.nodes_[i].nameView();
-            if (!walkableName(name.data(), name.size()) &&
+            if (!walkableName(cache.nodes_[i].name()) &&
                 !std::binary_search(rootRecords.begin(), rootRecords.end(), i)) {
                 sound[part] = 0;
                 return;
