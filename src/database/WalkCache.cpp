@@ -355,8 +355,8 @@ bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
     const char* names = cache.storage_.get() + head.records * sizeof(DirTree::Node);
     if (head.namesSize > 0 && names[head.namesSize - 1] != '\0')
         return false;
-    // Each record ends up held by the one before it that holds its block, or is a root; the
-    // roots must then come in order.
+    // In the order of their records, as a check of the records one after the other meets them,
+    // so that each part finds the roots among its records by a search.
     std::vector<std::uint64_t> rootRecords;
     for (const StoredRoot& root : roots) {
         if (!rootRecords.empty() && root.record <= rootRecords.back())
@@ -364,8 +364,8 @@ bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
         rootRecords.push_back(root.record);
     }
     // Checked in parts on all threads: first the names of all but the roots, and how many
-    // records each part's directories hold, which tells each part the first record no directory
-    // before it holds; then whether each part's directories hold just the records after that.
+    // records the directories of each part hold, which tells each part the first record that no
+    // directory before it holds; then whether the part's directories hold just those after it.
     const std::size_t parts = partsFor(head.records, 16384);
     const auto begin = [&](std::size_t part) { return head.records * part / parts; };
     std::vector<char> sound(parts, 1);
@@ -390,6 +390,7 @@ bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
     const std::size_t rootsWithin =
         std::lower_bound(rootRecords.begin(), rootRecords.end(), head.records) -
         rootRecords.begin();
+    // Every root a record, and every record held once or a root.
     if (rootsWithin != roots.size() ||
         heldBefore.back() + held.back() + rootsWithin != head.records)
         return false;
@@ -397,7 +398,7 @@ bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
         std::size_t nextRoot =
             std::lower_bound(rootRecords.begin(), rootRecords.end(), begin(part)) -
             rootRecords.begin();
-        // The first record no directory so far holds, as long as all before this part are sound.
+        // The first record no directory so far holds, as long as the parts before are sound.
         std::uint64_t nextFree = heldBefore[part] + nextRoot;
         for (std::uint64_t i = begin(part); i < begin(part + 1); ++i) {
             const DirTree::Node& node = cache.nodes_[i];
