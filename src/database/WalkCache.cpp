@@ -230,8 +230,13 @@ private:
 
 namespace {
 
-// Small, so that no part holds much of the body at once.
-constexpr std::size_t kPiece = 2048;
+// The bytes a part reads at once: few, so that it sums and converts them while the processor
+// still holds them.
+constexpr std::size_t kPiece = 64 * 1024;
+
+// A record is read into the place of its node, and made that node there.
+static_assert(sizeof(WalkCacheRecord) == sizeof(DirTree::Node) &&
+              kPiece % sizeof(WalkCacheRecord) == 0);
 
 // The node record `at` makes; false when following it could loop or leave the cache.
 bool toNode(const WalkCacheRecord& r, std::uint64_t at, const Head& head, DirTree::Node* nodes,
@@ -282,7 +287,7 @@ std::optional<WalkCache> WalkCache::Loader::load(std::uint64_t size, std::string
     std::vector<StoredRoot> roots(head.roots);
     std::string fingerprint(head.skipSize, '\0');
 
-    // All after the records is read straight into its place, and summed from there.
+    // All the body but its head is read straight into its place, and summed from there.
     const std::uint64_t rootsAt = sizeof head + head.records * sizeof(WalkCacheRecord);
     const std::uint64_t namesAt = rootsAt + head.roots * sizeof(StoredRoot);
     const std::uint64_t skipAt = namesAt + head.namesSize;
@@ -296,33 +301,38 @@ std::optional<WalkCache> WalkCache::Loader::load(std::uint64_t size, std::string
 
     const auto loadPart = [&](std::uint64_t from, std::uint64_t to, std::uint64_t* sums) {
         Checksum::Stream sum;
-        WalkCacheRecord piece[kPiece];
         for (std::uint64_t at = from; at < to;) {
-            std::uint64_t end;
-            const char* bytes;
             if (at < sizeof head) {
-                end = std::min<std::uint64_t>(to, sizeof head);
-                bytes = reinterpret_cast<const char*>(&head) + at;
+                const std::uint64_t end = std::min<std::uint64_t>(to, sizeof head);
+                sum.add(reinterpret_cast<const char*>(&head) + at, end - at);
+                at = end;
             } else if (at < rootsAt) {
-                end = std::min({to, rootsAt, at + sizeof piece});
-                bytes = reinterpret_cast<const char*>(piece);
-                if (!readAt(at, reinterpret_cast<char*>(piece), end - at))
-                    return false;
+                const std::uint64_t end = std::min({to, rootsAt, at + kPiece});
                 const std::uint64_t first = (at - sizeof head) / sizeof(WalkCacheRecord);
-                for (std::uint64_t k = 0; k < (end - at) / sizeof(WalkCacheRecord); ++k)
-                    if (!toNode(piece[k], first + k, head, cache.nodes_, names))
+                char* const into = reinterpret_cast<char*>(&cache.nodes_[first]);
+                // Each fresh page faults when first written; here that costs less than inside
+                // the read.
+                for (std::uint64_t page = 0; page < end - at; page += 4096) into[page] = 0;
+                if (!readAt(at, into, end - at))
+                    return false;
+                sum.add(into, end - at);
+                for (std::uint64_t k = 0; k < (end - at) / sizeof(WalkCacheRecord); ++k) {
+                    WalkCacheRecord record;
+                    std::memcpy(&record, into + k * sizeof record, sizeof record);
+                    if (!toNode(record, first + k, head, cache.nodes_, names))
                         return false;
+                }
+                at = end;
             } else {
                 std::size_t p = 0;
                 while (at >= places[p + 1].at) ++p;
-                end = std::min({to, places[p + 1].at, at + sizeof piece});
+                const std::uint64_t end = std::min({to, places[p + 1].at, at + kPiece});
                 char* const into = places[p].into + (at - places[p].at);
                 if (!readAt(at, into, end - at))
                     return false;
-                bytes = into;
+                sum.add(into, end - at);
+                at = end;
             }
-            sum.add(bytes, end - at);
-            at = end;
         }
         const std::vector<std::uint64_t> blockSums = sum.blockSums();
         std::copy(blockSums.begin(), blockSums.end(), sums);
