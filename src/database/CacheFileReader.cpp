@@ -2,7 +2,6 @@
 
 #include <vector>
 
-
 namespace zelkor {
 
 bool CacheFileReader::open(const std::string& fileName, const CacheKind& kind,
@@ -34,21 +33,6 @@ bool CacheFileReader::readBody(std::initializer_list<std::span<char>> parts) con
         read.emplace_back(part);
     }
     return at - sizeof(CacheFileHeader) == bodySize_ && Checksum::ofParts(read) == *bodyChecksum_;
-}
-
-bool CacheFileReader::readNext(char* into, std::size_t size) {
-    if (!bodyChecksum_ || size > bodySize_ - readSize_)
-        return false;
-    std::size_t got = 0;
-    if (file_.readAt(sizeof(CacheFileHeader) + readSize_, into, size, got) || got != size)
-        return false;
-    readSum_.add(into, size);
-    readSize_ += size;
-    return true;
-}
-
-bool CacheFileReader::readWhole() const {
-    return bodyChecksum_ && readSize_ == bodySize_ && readSum_.total() == *bodyChecksum_;
 }
 
 bool CacheFileReader::readBodyAt(std::uint64_t offset, std::span<char> into) const {

@@ -59,21 +59,14 @@ public:
     // Reads the body into `parts`, whose sizes add up to bodySize(); true only when all of it
     // was read and its checksum is the header's.
     bool readBody(std::initializer_list<std::span<char>> parts) const;
-    // Or a piece at a time, so that none of it need be held: the next `size` bytes of the body,
-    // from its start on; false when they cannot be read.
-    bool readNext(char* into, std::size_t size);
-    // Once readNext() has read it all: whether its checksum is the header's.
-    bool readWhole() const;
-    // Reads `into` from the body at `offset`, unproven: for a body whose parts carry checksums
-    // of their own, so that a reader need not read all of it.
+    // Reads `into` from the body at `offset`, unproven: for a reader that proves what it reads,
+    // by checksums of the body's parts or by summing its blocks; threads may read at once.
     bool readBodyAt(std::uint64_t offset, std::span<char> into) const;
 
 private:
     ReadOnlyFile file_;
     std::uint64_t bodySize_ = 0;
     std::optional<std::uint64_t> bodyChecksum_;  // once open
-    std::uint64_t readSize_ = 0;                 // by readNext()
-    Checksum::Stream readSum_;
 };
 
 }  // namespace zelkor

@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <deque>
+#include <new>
+#include <string>
 #include <type_traits>
 
 #include "database/CacheFile.h"
@@ -60,15 +63,22 @@ bool nulEnded(const char* names, std::uint64_t size, std::uint64_t offset, std::
            std::memchr(names + offset, '\0', length) == nullptr;
 }
 
+// The bytes no name the walk could have found holds: a separator, or what a data-file line
+// cannot store.
+constexpr std::array<bool, 256> kUnwalkable = [] {
+    std::array<bool, 256> bytes{};
+    for (const unsigned char c : {'/', '"', '\\', '\r', '\n'}) bytes[c] = true;
+    return bytes;
+}();
+
 // A name the walk could have found: one component, not hidden, storable in a data-file line.
-bool walkableName(const char* name, std::size_t length) {
-    if (length == 0 || name[0] == '.')
+// Taken NUL-terminated, so that it is read once.
+bool walkableName(const char* name) {
+    if (name[0] == '\0' || name[0] == '.')
         return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        const char c = name[i];
-        if (c == '/' || c == '"' || c == '\\' || c == '\r' || c == '\n')
+    for (; *name; ++name)
+        if (kUnwalkable[static_cast<unsigned char>(*name)])
             return false;
-    }
     return true;
 }
 
@@ -213,24 +223,57 @@ std::optional<QString> addBody(CacheFileWriter& file, const DirTree& tree, const
 
 }  // namespace
 
-// Reads a body in order, a piece at a time, into the nodes of a tree: records, roots, names
-// and the skip list's fingerprint; then checks it whole.
+// Reads a body into the nodes of a tree, in parts on all threads, each part whole blocks of its
+// checksum: records, roots, names and the skip list's fingerprint; then checks it whole.
 class WalkCache::Loader {
 public:
-    // read(into, size) gives the body's next bytes, false when it cannot.
-    template <class Read>
-    static std::optional<WalkCache> load(std::uint64_t size, std::string_view skip, Read&& read);
+    // readAt(offset, into, size) gives `size` bytes of the body from `offset`, false when it
+    // cannot; parts call it at once. `checksum` becomes that of the body read.
+    template <class ReadAt>
+    static std::optional<WalkCache> load(std::uint64_t size, std::string_view skip,
+                                         const ReadAt& readAt, std::uint64_t& checksum);
 
 private:
     static bool consistent(WalkCache& cache, const Head& head,
                            const std::vector<StoredRoot>& roots);
 };
 
-template <class Read>
+namespace {
+
+// The bytes a part reads at once: few, so that it sums and converts them while the processor
+// still holds them.
+constexpr std::size_t kPiece = 64 * 1024;
+
+// A record is read into the place of its node, and made that node there.
+static_assert(sizeof(WalkCacheRecord) == sizeof(DirTree::Node) &&
+              kPiece % sizeof(WalkCacheRecord) == 0);
+
+// The node record `at` makes; false when following it could loop or leave the cache.
+bool toNode(const WalkCacheRecord& r, std::uint64_t at, const Head& head, DirTree::Node* nodes,
+            char* names) {
+    // Forward only, so that following the records always ends.
+    if (r.listed > 1 || r.nameOffset >= head.namesSize ||
+        r.childCount > DirTree::Node::kMostChildren ||
+        (r.childCount &&
+         (r.firstChild <= at || std::uint64_t(r.firstChild) + r.childCount > head.records)))
+        return false;
+    DirTree::Node& node = *new (&nodes[at]) DirTree::Node;
+    node.children = r.childCount ? &nodes[r.firstChild] : nullptr;
+    node.stamp = {r.inode, r.changedNs};
+    node.childCount = r.childCount;
+    node.listed = r.listed;
+    node.fromCache = true;
+    node.setName(names + r.nameOffset);
+    return true;
+}
+
+}  // namespace
+
+template <class ReadAt>
 std::optional<WalkCache> WalkCache::Loader::load(std::uint64_t size, std::string_view skip,
-                                                 Read&& read) {
+                                                 const ReadAt& readAt, std::uint64_t& checksum) {
     Head head{};
-    if (size < sizeof head || !read(reinterpret_cast<char*>(&head), sizeof head))
+    if (size < sizeof head || !readAt(0, reinterpret_cast<char*>(&head), sizeof head))
         return std::nullopt;
     const std::uint64_t rest = size - sizeof head;
     if (head.records > rest / sizeof(WalkCacheRecord) || head.roots > rest / sizeof(StoredRoot) ||
@@ -251,35 +294,76 @@ std::optional<WalkCache> WalkCache::Loader::load(std::uint64_t size, std::string
     cache.storage_ = std::make_unique_for_overwrite<char[]>(nodeBytes + head.namesSize);
     cache.nodes_ = reinterpret_cast<DirTree::Node*>(cache.storage_.get());
     char* const names = cache.storage_.get() + nodeBytes;
-    constexpr std::size_t kPiece = 2048;
-    WalkCacheRecord piece[kPiece];
-    for (std::uint64_t at = 0; at < head.records;) {
-        const std::size_t count = std::min<std::uint64_t>(kPiece, head.records - at);
-        if (!read(reinterpret_cast<char*>(piece), count * sizeof(WalkCacheRecord)))
-            return std::nullopt;
-        for (std::size_t k = 0; k < count; ++k, ++at) {
-            const WalkCacheRecord& r = piece[k];
-            // Forward only, so that following the records always ends.
-            if (r.listed > 1 || r.nameOffset >= head.namesSize ||
-                r.childCount > DirTree::Node::kMostChildren ||
-                (r.childCount &&
-                 (r.firstChild <= at || std::uint64_t(r.firstChild) + r.childCount > head.records)))
-                return std::nullopt;
-            DirTree::Node& node = *new (&cache.nodes_[at]) DirTree::Node;
-            node.children = r.childCount ? &cache.nodes_[r.firstChild] : nullptr;
-            node.stamp = {r.inode, r.changedNs};
-            node.childCount = r.childCount;
-            node.listed = r.listed;
-            node.fromCache = true;
-            node.setName(names + r.nameOffset);
-        }
-    }
     std::vector<StoredRoot> roots(head.roots);
     std::string fingerprint(head.skipSize, '\0');
-    if (!read(reinterpret_cast<char*>(roots.data()), roots.size() * sizeof(StoredRoot)) ||
-        !read(names, head.namesSize) || !read(fingerprint.data(), fingerprint.size()) ||
-        fingerprint != skip || !consistent(cache, head, roots))
+
+    // All the body but its head is read straight into its place, and summed from there.
+    const std::uint64_t rootsAt = sizeof head + head.records * sizeof(WalkCacheRecord);
+    const std::uint64_t namesAt = rootsAt + head.roots * sizeof(StoredRoot);
+    const std::uint64_t skipAt = namesAt + head.namesSize;
+    const struct {
+        std::uint64_t at;
+        char* into;
+    } places[] = {{rootsAt, reinterpret_cast<char*>(roots.data())},
+                  {namesAt, names},
+                  {skipAt, fingerprint.data()},
+                  {size, nullptr}};
+
+    const auto loadPart = [&](std::uint64_t from, std::uint64_t to, std::uint64_t* sums) {
+        Checksum::Stream sum;
+        for (std::uint64_t at = from; at < to;) {
+            if (at < sizeof head) {
+                const std::uint64_t end = std::min<std::uint64_t>(to, sizeof head);
+                sum.add(reinterpret_cast<const char*>(&head) + at, end - at);
+                at = end;
+            } else if (at < rootsAt) {
+                const std::uint64_t end = std::min({to, rootsAt, at + kPiece});
+                const std::uint64_t first = (at - sizeof head) / sizeof(WalkCacheRecord);
+                char* const into = reinterpret_cast<char*>(&cache.nodes_[first]);
+                // Each fresh page faults when first written; here that costs less than inside
+                // the read.
+                for (std::uint64_t page = 0; page < end - at; page += 4096) into[page] = 0;
+                if (!readAt(at, into, end - at))
+                    return false;
+                sum.add(into, end - at);
+                for (std::uint64_t k = 0; k < (end - at) / sizeof(WalkCacheRecord); ++k) {
+                    WalkCacheRecord record;
+                    std::memcpy(&record, into + k * sizeof record, sizeof record);
+                    if (!toNode(record, first + k, head, cache.nodes_, names))
+                        return false;
+                }
+                at = end;
+            } else {
+                std::size_t p = 0;
+                while (at >= places[p + 1].at) ++p;
+                const std::uint64_t end = std::min({to, places[p + 1].at, at + kPiece});
+                char* const into = places[p].into + (at - places[p].at);
+                if (!readAt(at, into, end - at))
+                    return false;
+                sum.add(into, end - at);
+                at = end;
+            }
+        }
+        const std::vector<std::uint64_t> blockSums = sum.blockSums();
+        std::copy(blockSums.begin(), blockSums.end(), sums);
+        return true;
+    };
+    const std::uint64_t blocks = (size + Checksum::kBlock - 1) / Checksum::kBlock;
+    std::vector<std::uint64_t> sums(blocks);
+    const std::size_t parts = partsFor(blocks, 1);
+    std::vector<char> sound(parts, 0);
+    runParts(parts, [&](std::size_t part) {
+        const std::uint64_t first = blocks * part / parts, last = blocks * (part + 1) / parts;
+        try {
+            sound[part] = loadPart(first * Checksum::kBlock,
+                                   std::min(size, last * Checksum::kBlock), &sums[first]);
+        } catch (const std::bad_alloc&) {
+        }
+    });
+    if (std::find(sound.begin(), sound.end(), 0) != sound.end() || fingerprint != skip ||
+        !consistent(cache, head, roots))
         return std::nullopt;
+    checksum = Checksum::combine(sums);
     return cache;
 }
 
@@ -291,43 +375,74 @@ bool WalkCache::Loader::consistent(WalkCache& cache, const Head& head,
     const char* names = cache.storage_.get() + head.records * sizeof(DirTree::Node);
     if (head.namesSize > 0 && names[head.namesSize - 1] != '\0')
         return false;
+    // In the order of their records, as a check of the records one after the other meets them,
+    // so that each part finds the roots among its records by a search.
     std::vector<std::uint64_t> rootRecords;
-    for (const StoredRoot& root : roots) rootRecords.push_back(root.record);
-    // The names of all but the roots are checked in parts on all threads.
+    for (const StoredRoot& root : roots) {
+        if (!rootRecords.empty() && root.record <= rootRecords.back())
+            return false;
+        rootRecords.push_back(root.record);
+    }
+    // Checked in parts on all threads: first the names of all but the roots, and how many
+    // records the directories of each part hold, which tells each part the first record that no
+    // directory before it holds; then whether the part's directories hold just those after it.
     const std::size_t parts = partsFor(head.records, 16384);
+    const auto begin = [&](std::size_t part) { return head.records * part / parts; };
     std::vector<char> sound(parts, 1);
+    std::vector<std::uint64_t> held(parts, 0);
     runParts(parts, [&](std::size_t part) {
-        for (std::uint64_t i = head.records * part / parts; i < head.records * (part + 1) / parts;
-             ++i) {
-            const std::string_view name = cache.nodes_[i].nameView();
-            if (!walkableName(name.data(), name.size()) &&
-                std::find(rootRecords.begin(), rootRecords.end(), i) == rootRecords.end()) {
+        std::uint64_t count = 0;
+        for (std::uint64_t i = begin(part); i < begin(part + 1); ++i) {
+            if (!walkableName(cache.nodes_[i].name()) &&
+                !std::binary_search(rootRecords.begin(), rootRecords.end(), i)) {
                 sound[part] = 0;
                 return;
+            }
+            count += cache.nodes_[i].childCount;
+        }
+        held[part] = count;
+    });
+    if (std::find(sound.begin(), sound.end(), 0) != sound.end())
+        return false;
+    std::vector<std::uint64_t> heldBefore(parts, 0);
+    for (std::size_t part = 1; part < parts; ++part)
+        heldBefore[part] = heldBefore[part - 1] + held[part - 1];
+    const std::size_t rootsWithin =
+        std::lower_bound(rootRecords.begin(), rootRecords.end(), head.records) -
+        rootRecords.begin();
+    // Every root a record, and every record held once or a root.
+    if (rootsWithin != roots.size() ||
+        heldBefore.back() + held.back() + rootsWithin != head.records)
+        return false;
+    runParts(parts, [&](std::size_t part) {
+        std::size_t nextRoot =
+            std::lower_bound(rootRecords.begin(), rootRecords.end(), begin(part)) -
+            rootRecords.begin();
+        // The first record no directory so far holds, as long as the parts before are sound.
+        std::uint64_t nextFree = heldBefore[part] + nextRoot;
+        for (std::uint64_t i = begin(part); i < begin(part + 1); ++i) {
+            const DirTree::Node& node = cache.nodes_[i];
+            if (nextRoot < rootRecords.size() && rootRecords[nextRoot] == i) {
+                if (nextFree != i) {
+                    sound[part] = 0;
+                    return;
+                }
+                nextFree = i + 1;
+                ++nextRoot;
+            } else if (i >= nextFree) {
+                sound[part] = 0;
+                return;
+            }
+            if (node.childCount) {
+                if (std::uint64_t(node.children - cache.nodes_) != nextFree) {
+                    sound[part] = 0;
+                    return;
+                }
+                nextFree += node.childCount;
             }
         }
     });
     if (std::find(sound.begin(), sound.end(), 0) != sound.end())
-        return false;
-    std::uint64_t nextFree = 0;  // the first record no directory so far holds
-    std::size_t nextRoot = 0;
-    for (std::uint64_t i = 0; i < head.records; ++i) {
-        const DirTree::Node& node = cache.nodes_[i];
-        if (nextRoot < roots.size() && rootRecords[nextRoot] == i) {
-            if (nextFree != i)
-                return false;
-            nextFree = i + 1;
-            ++nextRoot;
-        } else if (i >= nextFree) {
-            return false;
-        }
-        if (node.childCount) {
-            if (node.children != &cache.nodes_[nextFree])
-                return false;
-            nextFree += node.childCount;
-        }
-    }
-    if (nextRoot != roots.size() || nextFree != head.records)
         return false;
     for (const StoredRoot& root : roots) {
         const std::uint64_t pathOffset = std::uint64_t(root.nativeOffset) + root.nativeLength + 1;
@@ -347,16 +462,18 @@ WalkCache& WalkCache::operator=(WalkCache&&) noexcept = default;
 WalkCache::~WalkCache() = default;
 
 std::optional<WalkCache> WalkCache::parse(std::string_view body, std::string_view skip) {
-    std::size_t at = 0;
+    std::uint64_t checksum = 0;
     try {
-        return Loader::load(body.size(), skip, [&](char* into, std::size_t size) {
-            if (size > body.size() - at)
-                return false;
-            if (size > 0)  // an empty part may have no place
-                std::memcpy(into, body.data() + at, size);
-            at += size;
-            return true;
-        });
+        return Loader::load(
+            body.size(), skip,
+            [&](std::uint64_t offset, char* into, std::size_t size) {
+                if (offset > body.size() || size > body.size() - offset)
+                    return false;
+                if (size > 0)  // an empty part may have no place
+                    std::memcpy(into, body.data() + offset, size);
+                return true;
+            },
+            checksum);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
@@ -385,10 +502,14 @@ std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileSt
     if (!file.open(nativeName(walkCacheName(dataFile)), kWalk, stamp))
         return std::nullopt;
     try {
+        std::uint64_t checksum = 0;
         std::optional<WalkCache> cache = WalkCache::Loader::load(
             file.bodySize(), skip,
-            [&](char* into, std::size_t size) { return file.readNext(into, size); });
-        if (cache && file.readWhole())
+            [&](std::uint64_t offset, char* into, std::size_t size) {
+                return file.readBodyAt(offset, {into, size});
+            },
+            checksum);
+        if (cache && checksum == file.bodyChecksum())
             return cache;
     } catch (const std::bad_alloc&) {
     }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -19,7 +21,9 @@
 #include "FakeDrives.h"
 #include "TreeFixture.h"
 #include "WithoutOpenat2.h"
+#include "database/CacheFile.h"
 #include "database/DirTree.h"
+#include "database/DirTreeNode.h"
 #include "database/FileRebuild.h"
 #include "database/WalkCache.h"
 
@@ -396,24 +400,29 @@ TEST_F(ReadCounts, AChainFarBeyondTheLongestPathIsProvenAndItsEndChanged) {
     }
 }
 
-// A cache's body as its writer lays it out: a root "/t" holding a and b, and a holding c; `edit`
-// changes the records (root, a, b, c) or the names before they are joined.
+// A cache's body as its writer lays it out, around its records (each: inode and change time in
+// four words, first child, count, name offset and the name's length beside the listed flag) and
+// names: one root, "/t" at the names' start, with an empty drive path after it.
+std::string bodyOf(const std::uint32_t* records, std::size_t count, const std::string& names) {
+    const std::uint64_t head[4] = {count, 1, names.size(), 0};
+    // Device 7, record 0, the native at 0 and 2 long, the drive path 0 long, not in a file.
+    const std::uint32_t root[8] = {7, 0, 0, 0, 2, 0, 0, 0};
+    std::string body(reinterpret_cast<const char*>(head), sizeof head);
+    body.append(reinterpret_cast<const char*>(records), count * 8 * sizeof(std::uint32_t));
+    body.append(reinterpret_cast<const char*>(root), sizeof root);
+    return body + names;
+}
+
+// A root holding a and b, and a holding c; `edit` changes the records (root, a, b, c) or the
+// names before they are joined.
 std::string cacheBody(void (*edit)(std::uint32_t (&records)[4][8], std::string& names)) {
     std::string names("/t\0\0a\0b\0c\0", 10);  // the root's native path, then each name
-    // Each record: inode and change time (four words), first child, count, name offset and the
-    // name's length beside the listed flag.
     std::uint32_t records[4][8] = {{1, 0, 1, 0, 1, 2, 3, 0x10000},
                                    {2, 0, 2, 0, 3, 1, 4, 0x10001},
                                    {3, 0, 3, 0, 0, 0, 6, 0x10001},
                                    {4, 0, 4, 0, 0, 0, 8, 0x10001}};
     edit(records, names);
-    const std::uint64_t head[4] = {4, 1, names.size(), 0};
-    // Device 7, record 0, the native at 0 and 2 long, an empty drive path after it, not in a file.
-    const std::uint32_t root[8] = {7, 0, 0, 0, 2, 0, 0, 0};
-    std::string body(reinterpret_cast<const char*>(head), sizeof head);
-    body.append(reinterpret_cast<const char*>(records), sizeof records);
-    body.append(reinterpret_cast<const char*>(root), sizeof root);
-    return body + names;
+    return bodyOf(records[0], 4, names);
 }
 
 // The walk changes the cache's directories in place, so it takes only a forest in which it
@@ -432,6 +441,71 @@ TEST(WalkCache, IsReadOnlyAsATreeOfWholeNames) {
     };
     for (std::size_t i = 0; i < faults.size(); ++i)
         EXPECT_FALSE(WalkCache::parse(cacheBody(faults[i]), {})) << "fault " << i;
+}
+
+using Record = std::array<std::uint32_t, 8>;
+
+// A body of several checksum blocks, laid out as cacheBody's: a root "/t" holding `count`
+// directories d0, d1...; `edit` changes the records (the root's first) or the names.
+std::string wideCacheBody(std::uint32_t count, void (*edit)(std::vector<Record>&, std::string&)) {
+    std::string names("/t\0\0", 4);
+    std::vector<Record> records = {{1, 0, 1, 0, 1, count, 3, 0x10000}};
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string name = "d" + std::to_string(i);
+        records.push_back({i + 2, 0, 1, 0, 0, 0, std::uint32_t(names.size()),
+                           0x10000 | std::uint32_t(name.size())});
+        names += name + '\0';
+    }
+    edit(records, names);
+    return bodyOf(records[0].data(), records.size(), names);
+}
+
+constexpr std::uint32_t kWide = 100000;  // about four blocks
+
+// Read in parts, each part's records and names meet the same checks, up to the last.
+TEST(WalkCache, ALargeOneIsReadWholeInPartsWithEveryCheck) {
+    const std::optional<WalkCache> sound =
+        WalkCache::parse(wideCacheBody(kWide, [](auto&, auto&) {}), {});
+    ASSERT_TRUE(sound);
+    ASSERT_EQ(sound->roots().size(), 1u);
+    const DirTree::Node& top = *sound->roots()[0].node;
+    ASSERT_EQ(top.childCount, kWide);
+    EXPECT_EQ(top.children[kWide - 1].nameView(), "d" + std::to_string(kWide - 1));
+    EXPECT_EQ(top.children[kWide - 1].stamp.inode, kWide + 1);
+    const std::vector<void (*)(std::vector<Record>&, std::string&)> faults = {
+        [](auto& records, std::string&) { records.back()[7] |= 0x20000; },  // listed is 3
+        [](auto&, std::string& names) { names[names.size() - 2] = '/'; },   // the last name
+        [](auto& records, std::string&) { records[0][5] = kWide - 1; },     // the last unheld
+        [](auto& records, std::string&) { records[1][4] = kWide, records[1][5] = 1; },  // twice
+    };
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        EXPECT_FALSE(WalkCache::parse(wideCacheBody(kWide, faults[i]), {})) << "fault " << i;
+}
+
+// Read from a file in parts, each of its blocks counts for the checksum.
+TEST(WalkCache, AFileIsTrustedOnlyWithTheChecksumOfAllItsBlocks) {
+    QTemporaryDir dir;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.path()));
+    const QString dataFile = dir.filePath(QStringLiteral("dir.dat"));
+    const DataFileStamp stamp{1, 2, 3};
+    const std::string body = wideCacheBody(kWide, [](auto&, auto&) {});
+    const CacheKind kind = {'Z', 'L', 'K', 'W', 'A', 'L', 'K', '2'};
+    ASSERT_FALSE(writeCacheFile(walkCacheName(dataFile), kind, stamp, {body}));
+    EXPECT_TRUE(readWalkCache(dataFile, stamp, {}));
+    for (const std::size_t at : {std::size_t(40), body.size() / 2, body.size() - 3}) {
+        std::string damaged = body;
+        damaged[at] ^= 1;  // a stamp, or a name that stays walkable
+        const std::optional<WalkCache> unproven = WalkCache::parse(damaged, {});
+        ASSERT_TRUE(unproven) << "at " << at;
+        ASSERT_FALSE(writeCacheFile(walkCacheName(dataFile), kind, stamp, {body}));
+        QFile file(walkCacheName(dataFile));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(qint64(sizeof(CacheFileHeader) + at));
+        file.write(&damaged[at], 1);
+        file.close();
+        EXPECT_FALSE(readWalkCache(dataFile, stamp, {})) << "at " << at;
+    }
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 std::string runIn(const std::string& base, unsigned seed, bool modes, int rounds) {
