@@ -328,7 +328,7 @@ private:
 
     // Proves directories of the cache, and then the cache's directories below them, each with
     // one stat by its path from the root's descriptor and none opened, for as long as their
-    // stamps hold. One whose stamp does not hold is listed and walked as usual.
+    // stamps hold. One whose stamp does not hold is opened by its path and listed again.
     void proveTask(const Task& task) {
         device_ = task.device;
         mount_ = task.mount;
