@@ -16,8 +16,9 @@ namespace zelkor {
 class CacheFileWriter;
 
 // What a walk keeps beside the data file (a cache file ".walk", see cacheFileOf) to reuse its
-// work: for each root walked, its native path and device, and for each directory found its
-// inode, its change time and its subdirectories, as the skip list it was made with left them.
+// work: for each root walked, its native path, drive path and device and whether the data file
+// holds its paths, and for each directory found its inode, its change time and its
+// subdirectories, as the skip list it was made with left them.
 // A walk reads a directory's entries again only where its device, inode or change time differ,
 // or where it was not listed whole at a time clearly after its last change. The cache is framed
 // with the stamp of the data file it was written with (see CacheFile.h) and is read only beside
