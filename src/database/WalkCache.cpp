@@ -517,24 +517,31 @@ std::optional<WalkCache> readWalkCache(const QString& dataFile, const DataFileSt
 }
 
 bool WalkCache::provenWhole(const DirTree& tree) const {
-    if (tree.dirsProven() != records_)
+    // The roots whose paths the data file holds, and their directories, which lie side by side.
+    std::vector<const Root*> held;
+    std::uint64_t records = 0;
+    for (std::size_t r = 0; r < roots_.size(); ++r) {
+        if (!roots_[r].inFile)
+            continue;
+        held.push_back(&roots_[r]);
+        const DirTree::Node* end = r + 1 < roots_.size() ? roots_[r + 1].node : nodes_ + records_;
+        records += std::uint64_t(end - roots_[r].node);
+    }
+    if (held.empty() || tree.dirsProven() != records)
         return false;
-    for (const Root& root : roots_)
-        if (!root.inFile)
-            return false;
     std::size_t next = 0;
     for (std::size_t i = 0; i < tree.rootCount(); ++i) {
         if (!tree.rootOpened(i))
             continue;
         const DirTreeRoot& walked = tree.root(i);
-        if (next == roots_.size() || roots_[next].device != tree.rootDevice(i) ||
-            roots_[next].native !=
+        if (next == held.size() || held[next]->device != tree.rootDevice(i) ||
+            held[next]->native !=
                 std::string_view(walked.native.constData(), walked.native.size()) ||
-            roots_[next].path != std::string_view(walked.path.constData(), walked.path.size()))
+            held[next]->path != std::string_view(walked.path.constData(), walked.path.size()))
             return false;
         ++next;
     }
-    return next == roots_.size();
+    return next == held.size();
 }
 
 WalkCacheWriter::WalkCacheWriter(const QString& dataFile)

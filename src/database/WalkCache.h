@@ -52,10 +52,10 @@ public:
     const Root* claim(std::string_view native);
     const std::vector<Root>& roots() const { return roots_; }
 
-    // Whether the walk of `tree` with this cache proved every directory of it, from the same
-    // roots in the same order with the same drive paths, and the data file framed with it holds
-    // the paths of those roots and no other. A rebuild that would write the tree's paths alone
-    // would then write what the last one wrote: this cache, and that data file.
+    // Whether the data file framed with this cache holds the paths of some of its roots and no
+    // other, and the walk of `tree` proved every directory below those roots, walking just
+    // them, in the same order with the same drive paths. A rebuild that would write the tree's
+    // paths alone would then write what the last one wrote: this cache, and that data file.
     bool provenWhole(const DirTree& tree) const;
 
     class Loader;

@@ -268,6 +268,51 @@ TEST_F(RebuildTest, AProvenTreeIsWrittenWhereTheLastFileHeldOtherPaths) {
     }
 }
 
+// A drive left out of the selection keeps its directories in the cache for when it comes back:
+// rebuilds that find nothing changed meanwhile still write nothing, and its return writes.
+TEST_F(RebuildTest, ADriveLeftOutLeavesRebuildsThatFindNothingChangedWritingNothing) {
+    settings.setSelectedDrives({QStringLiteral("c: [/]"), QStringLiteral("d: [/d]")});
+    const FileRebuildRequest both{QStringLiteral("All"), settings.selectedDrives(), dataFile, 2,
+                                  QString()};
+    FileRebuildRequest leftOut = both;
+    leftOut.selectedDrives = {QStringLiteral("c: [/]")};
+    auto settled = [&](const FileRebuildRequest& asked) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the tree's times settle
+        rebuildDataFile(asked, drives);
+        rebuildDataFile(asked, drives);
+    };
+    settled(both);
+    const std::string text = fileText();
+    settled(leftOut);
+    const auto version = versionOf(dataFile);
+    const FileRebuildOutcome same = rebuildDataFile(leftOut, drives);
+    EXPECT_FALSE(same.failure);
+    EXPECT_EQ(same.dirsRead, 0u);
+    EXPECT_EQ(versionOf(dataFile), version);
+    EXPECT_EQ(rebuildDataFile(both, drives).dirsRead, 0u);  // d's directories, from the cache
+    EXPECT_NE(versionOf(dataFile), version);
+    EXPECT_EQ(fileText(), text);
+}
+
+// A file that kept an absent drive's paths holds paths of no root of its cache: once the drive
+// is back, a rebuild of no drive at all still writes, an empty file.
+TEST_F(RebuildTest, NoDriveAfterAFileThatKeptPathsWritesAnEmptyFile) {
+    settings.setSelectedDrives({QStringLiteral("c: [/]"), QStringLiteral("d: [/d]")});
+    const FileRebuildRequest both{QStringLiteral("All"), settings.selectedDrives(), dataFile, 2,
+                                  QString()};
+    FileRebuildRequest none = both;
+    none.selectedDrives.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the tree's times settle
+    rebuildDataFile(both, drives);
+    rebuildDataFile(both, drives);
+    const auto allDrives = drives.roots;
+    drives.roots.erase('d');
+    EXPECT_EQ(rebuildDataFile(both, drives).kept.size(), 1u);
+    drives.roots = allDrives;
+    EXPECT_FALSE(rebuildDataFile(none, drives).failure);
+    EXPECT_EQ(fileText(), "");
+}
+
 TEST_F(RebuildTest, OneDriveRebuildReplacesThatDriveInEitherCase) {
     settings.setSelectedDrives({QStringLiteral("c: [/]")});
     for (const QString& letter : {QStringLiteral("d"), QStringLiteral("D")}) {
