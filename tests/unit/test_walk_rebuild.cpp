@@ -88,6 +88,18 @@ protected:
     void holdList(std::initializer_list<std::string_view> paths) {
         searcher.setDirList(test::makePathList(paths));
     }
+    // A rebuild of both drives into the data file, with the walk cache.
+    FileRebuildRequest bothDrives() {
+        settings.setSelectedDrives({QStringLiteral("c: [/]"), QStringLiteral("d: [/d]")});
+        return {QStringLiteral("All"), settings.selectedDrives(), dataFile, 2, QString()};
+    }
+    // Rebuilds twice once the tree's times settle, so that the cache then holds every directory
+    // as listed clearly after its last change.
+    void settled(const FileRebuildRequest& request) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        rebuildDataFile(request, drives);
+        EXPECT_FALSE(rebuildDataFile(request, drives).failure);
+    }
 
     test::TreeFixture tree;
     test::FakeDrives drives;
@@ -160,16 +172,9 @@ std::pair<ino_t, std::int64_t> versionOf(const QString& file) {
 // A rebuild that finds the tree as the cache has it writes neither file, so that whoever
 // watches the data file has nothing to reload; a change anywhere writes both.
 TEST_F(RebuildTest, ARebuildThatFindsNothingChangedWritesNothing) {
-    settings.setSelectedDrives({QStringLiteral("c: [/]"), QStringLiteral("d: [/d]")});
     const QString cacheFile = walkCacheName(dataFile);
-    FileRebuildRequest request{QStringLiteral("All"), settings.selectedDrives(), dataFile, 2,
-                               QString()};
-    auto settled = [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the tree's times settle
-        rebuildDataFile(request, drives);
-        rebuildDataFile(request, drives);
-    };
-    settled();
+    const FileRebuildRequest request = bothDrives();
+    settled(request);
     const std::string text = fileText();
     const auto dataVersion = versionOf(dataFile);
     const auto cacheVersion = versionOf(cacheFile);
@@ -215,7 +220,7 @@ TEST_F(RebuildTest, ARebuildThatFindsNothingChangedWritesNothing) {
     for (const auto& [change, apply] : changes) {
         SCOPED_TRACE(change);
         drives.roots = allDrives;
-        settled();
+        settled(request);
         const auto before = versionOf(dataFile);
         const auto cacheBefore = versionOf(cacheFile);
         const FileRebuildOutcome outcome = rebuildDataFile(apply(), drives);
@@ -230,9 +235,7 @@ TEST_F(RebuildTest, ARebuildThatFindsNothingChangedWritesNothing) {
 // than those directories': after no drive, one drive alone, or a drive under another letter, the
 // file is the one a full walk writes, on the detour and back.
 TEST_F(RebuildTest, AProvenTreeIsWrittenWhereTheLastFileHeldOtherPaths) {
-    settings.setSelectedDrives({QStringLiteral("c: [/]"), QStringLiteral("d: [/d]")});
-    const FileRebuildRequest request{QStringLiteral("All"), settings.selectedDrives(), dataFile, 2,
-                                     QString()};
+    const FileRebuildRequest request = bothDrives();
     FileRebuildRequest none = request;
     none.selectedDrives.clear();
     FileRebuildRequest oneDrive = request;
@@ -240,12 +243,7 @@ TEST_F(RebuildTest, AProvenTreeIsWrittenWhereTheLastFileHeldOtherPaths) {
     FileRebuildRequest relabelled = request;
     relabelled.selectedDrives = {QStringLiteral("c"), QStringLiteral("e")};
     const auto allDrives = drives.roots;
-    auto twice = [&](const FileRebuildRequest& asked) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the tree's times settle
-        rebuildDataFile(asked, drives);
-        EXPECT_FALSE(rebuildDataFile(asked, drives).failure);
-    };
-    twice(request);
+    settled(request);
     const std::string text = fileText();
     for (const auto& [detour, asked] :
          {std::pair("no drive", none), std::pair("one drive", oneDrive),
@@ -260,10 +258,10 @@ TEST_F(RebuildTest, AProvenTreeIsWrittenWhereTheLastFileHeldOtherPaths) {
         full.full = true;
         QFile::remove(full.dataFile);
         ASSERT_TRUE(QFile::copy(dataFile, full.dataFile));
-        twice(asked);
+        settled(asked);
         rebuildDataFile(full, drives);
         EXPECT_EQ(fileText(), textOf(full.dataFile));
-        twice(request);
+        settled(request);
         EXPECT_EQ(fileText(), text);
     }
 }
@@ -271,16 +269,9 @@ TEST_F(RebuildTest, AProvenTreeIsWrittenWhereTheLastFileHeldOtherPaths) {
 // A drive left out of the selection keeps its directories in the cache for when it comes back:
 // rebuilds that find nothing changed meanwhile still write nothing, and its return writes.
 TEST_F(RebuildTest, ADriveLeftOutLeavesRebuildsThatFindNothingChangedWritingNothing) {
-    settings.setSelectedDrives({QStringLiteral("c: [/]"), QStringLiteral("d: [/d]")});
-    const FileRebuildRequest both{QStringLiteral("All"), settings.selectedDrives(), dataFile, 2,
-                                  QString()};
+    const FileRebuildRequest both = bothDrives();
     FileRebuildRequest leftOut = both;
     leftOut.selectedDrives = {QStringLiteral("c: [/]")};
-    auto settled = [&](const FileRebuildRequest& asked) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the tree's times settle
-        rebuildDataFile(asked, drives);
-        rebuildDataFile(asked, drives);
-    };
     settled(both);
     const std::string text = fileText();
     settled(leftOut);
@@ -297,14 +288,10 @@ TEST_F(RebuildTest, ADriveLeftOutLeavesRebuildsThatFindNothingChangedWritingNoth
 // A file that kept an absent drive's paths holds paths of no root of its cache: once the drive
 // is back, a rebuild of no drive at all still writes, an empty file.
 TEST_F(RebuildTest, NoDriveAfterAFileThatKeptPathsWritesAnEmptyFile) {
-    settings.setSelectedDrives({QStringLiteral("c: [/]"), QStringLiteral("d: [/d]")});
-    const FileRebuildRequest both{QStringLiteral("All"), settings.selectedDrives(), dataFile, 2,
-                                  QString()};
+    const FileRebuildRequest both = bothDrives();
     FileRebuildRequest none = both;
     none.selectedDrives.clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the tree's times settle
-    rebuildDataFile(both, drives);
-    rebuildDataFile(both, drives);
+    settled(both);
     const auto allDrives = drives.roots;
     drives.roots.erase('d');
     EXPECT_EQ(rebuildDataFile(both, drives).kept.size(), 1u);
