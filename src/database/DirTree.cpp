@@ -1,7 +1,7 @@
 #include "database/DirTree.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -16,8 +16,9 @@
 #include "database/DirTreeNode.h"
 #include "database/SkipList.h"
 #include "database/WalkCache.h"
-#include "platform/DescriptorPassage.h"
+#include "database/WalkPool.h"
 #include "platform/DirectoryReader.h"
+#include "platform/ThreadTime.h"
 
 namespace zelkor {
 
@@ -38,6 +39,11 @@ bool storable(const char* name, std::size_t length) {
 
 // Opening a directory costs about as much as this many names looked up.
 constexpr std::size_t kAnchorWorth = 16;
+
+// How many directories a worker walks between looks at whether it waits for the file system,
+// and how long off the processor meanwhile tells that it does.
+constexpr std::size_t kPaceEvery = 256;
+constexpr std::int64_t kWaitedForFiles = 10'000'000;
 
 // Well within the longest path the system takes.
 constexpr std::size_t kLongestRelativePath = 3000;
@@ -68,22 +74,6 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* cursor_ = nullptr;
     std::size_t left_ = 0;
-};
-
-constexpr std::size_t kNoRoot = ~std::size_t(0);
-
-// A directory whose listing is still to be done, and the file system it belongs to: a root,
-// opened by the worker that takes it, or a directory already open. Or directories of the cache
-// side by side whose parent still holds, to be proven by their paths from a root's descriptor.
-struct Task {
-    int fd;
-    std::uint64_t device;
-    std::uint64_t mount;
-    Node* node;  // the first of them
-    std::size_t root = kNoRoot;
-    std::size_t anchorRoot = kNoRoot;
-    const char* parentPath = nullptr;  // below anchorRoot's, with its slash, NUL-terminated
-    std::uint32_t count = 1;
 };
 
 // A worker's share of a count the tree keeps, added to it now and then rather than at every
@@ -131,107 +121,13 @@ private:
     std::unordered_map<std::string_view, const Node*> byName_;
 };
 
-// The tasks waiting for a worker. A worker hands over part of its subtree only while another
-// worker waits with nothing to do, so the pool stays small and the common path takes no lock.
-// Each worker has a descriptor table of its own where the passage carries descriptors; a task
-// with a descriptor then travels through it, sent and received outside the lock.
-class Pool {
-public:
-    explicit Pool(unsigned workers) : workers_(workers) {}
-
-    DescriptorPassage& passage() { return passage_; }
-
-    bool hungry() const {
-        return idle_.load(std::memory_order_relaxed) > queued_.load(std::memory_order_relaxed);
-    }
-
-    // False, the task's descriptor still open, when it cannot be handed over now.
-    bool give(const Task& task) {
-        const bool passed = task.fd >= 0 && passage_.carries();
-        if (passed && !passage_.send(task.fd, &task, sizeof task))
-            return false;
-        std::lock_guard lock(mutex_);
-        if (passed)
-            ++passing_;
-        else
-            tasks_.push_back(task);
-        queued_.store(tasks_.size() + passing_, std::memory_order_relaxed);
-        wake_.notify_one();
-        return true;
-    }
-
-    // False once every worker is idle and nothing is left: the walk is over.
-    bool take(Task& task) {
-        std::unique_lock lock(mutex_);
-        idle_.fetch_add(1, std::memory_order_relaxed);
-        for (;;) {
-            if (!tasks_.empty() || passing_ > 0) {
-                const bool passed = tasks_.empty();
-                if (passed) {
-                    --passing_;
-                } else {
-                    task = tasks_.back();
-                    tasks_.pop_back();
-                }
-                queued_.store(tasks_.size() + passing_, std::memory_order_relaxed);
-                idle_.fetch_sub(1, std::memory_order_relaxed);
-                lock.unlock();
-                // One task was sent for each counted; one whose descriptor could not come is
-                // walked no further, as one that cannot be opened.
-                int fd = -1;
-                if (passed && passage_.receive(&task, sizeof task, fd))
-                    task.fd = fd;
-                else if (passed)
-                    task = Task{-1, 0, 0, nullptr};
-                return true;
-            }
-            if (done_ || idle_.load(std::memory_order_relaxed) >= workers_) {
-                done_ = true;
-                wake_.notify_all();
-                return false;
-            }
-            wake_.wait(lock);
-        }
-    }
-
-    // Ends the walk early: every worker stops once its current subtree is done. What is in the
-    // passage is closed with it.
-    void stop() {
-        std::lock_guard lock(mutex_);
-        for (const Task& task : tasks_) DirectoryReader::close(task.fd);
-        tasks_.clear();
-        passing_ = 0;
-        queued_.store(0, std::memory_order_relaxed);
-        done_ = true;
-        wake_.notify_all();
-    }
-
-    // Fewer threads could be started than planned.
-    void limitWorkers(unsigned workers) {
-        std::lock_guard lock(mutex_);
-        workers_ = workers;
-        wake_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    DescriptorPassage passage_;
-    std::vector<Task> tasks_;
-    std::size_t passing_ = 0;  // tasks in the passage
-    unsigned workers_;
-    bool done_ = false;
-    std::atomic<unsigned> idle_{0};
-    std::atomic<std::size_t> queued_{0};
-};
-
 }  // namespace
 
 // Walks the subtrees it takes from the pool, depth first with an explicit stack. A directory is
 // listed whole before any of its subdirectories is opened.
 class DirTree::Worker {
 public:
-    Worker(DirTree& tree, Pool& pool, std::size_t openBudget, std::int64_t startNs)
+    Worker(DirTree& tree, WalkPool& pool, std::size_t openBudget, std::int64_t startNs)
         : tree_(tree),
           pool_(pool),
           logged_(tree.dirsLogged_),
@@ -244,17 +140,20 @@ public:
     // Walks until the pool is empty; a failure (out of memory) stops the whole walk and is
     // kept for the caller. A worker on a thread of its own opens and closes in a descriptor
     // table of its own.
-    void run(bool ownThread) {
+    void run(bool ownThread, bool held) {
+        if (held && !pool_.joinWhenCalled())
+            return;
         if (ownThread)
             pool_.passage().ownTable(tree_.rootAnchors_);
         try {
             DirectoryReader reader;
             reader_ = &reader;
-            Task task;
+            WalkTask task;
             while (pool_.take(task)) walkTask(task);
         } catch (...) {
             failure_ = std::current_exception();
             for (Frame& frame : stack_) release(frame);
+            for (ProvingFrame& frame : proving_) DirectoryReader::close(frame.fd);
             dropWayBack();
             pool_.stop();
         }
@@ -273,7 +172,7 @@ public:
     // A root whose stamp still holds becomes the anchor of the cache's directories below it:
     // opened here, before the workers make their descriptor tables, so that every worker tells
     // them by their paths from it. False when the root is to be listed as usual.
-    static bool anchorRoot(DirTree& tree, std::size_t i, Pool& pool) {
+    static bool anchorRoot(DirTree& tree, std::size_t i, WalkPool& pool) {
         const CachedRoot cached = tree.rootCached_[i];
         if (!cached.node || !cached.node->listed)
             return false;
@@ -296,8 +195,8 @@ public:
         tree.dirsLogged_.fetch_add(node.childCount, std::memory_order_relaxed);
         tree.dirsProven_.fetch_add(1, std::memory_order_relaxed);
         if (node.childCount)
-            pool.give(Task{-1, root.device, DirectoryReader::mountOf(root.fd), node.children,
-                           kNoRoot, i, "", node.childCount});
+            pool.give(WalkTask{-1, root.device, DirectoryReader::mountOf(root.fd), node.children,
+                               kNoRoot, i, "", node.childCount});
         return true;
     }
 
@@ -323,64 +222,113 @@ private:
     struct ProvingFrame {
         Node* next;
         Node* end;
-        std::size_t base;  // the length of the parent's path in path_, with its slash
+        std::size_t base;   // the length of the parent's path in path_, with its slash
+        std::size_t names;  // in its children's paths from the nearest lookup anchor
+        int fd = -1;        // the parent, opened as the lookup anchor of what lies below it
     };
 
     // Proves directories of the cache, and then the cache's directories below them, each with
-    // one stat by its path from the root's descriptor and none opened, for as long as their
-    // stamps hold. One whose stamp does not hold is opened by its path and listed again.
-    void proveTask(const Task& task) {
+    // one stat by its path from the root's descriptor, or from a proven directory above it
+    // opened to shorten the paths, for as long as their stamps hold. One whose stamp does not
+    // hold is opened by its path and listed again.
+    void proveTask(const WalkTask& task) {
         device_ = task.device;
         mount_ = task.mount;
         anchorRoot_ = task.anchorRoot;
-        const int anchor = tree_.rootAnchors_[anchorRoot_];
-        reader_->readsOn(anchor, device_);
+        reader_->readsOn(tree_.rootAnchors_[anchorRoot_], device_);
         path_.assign(task.parentPath);
-        proving_.assign(1, ProvingFrame{task.node, task.node + task.count, path_.size()});
+        const auto names = std::size_t(std::count(path_.begin(), path_.end(), '/')) + 1;
+        proving_.assign(1, ProvingFrame{task.node, task.node + task.count, path_.size(), names});
+        lookupAnchors_.clear();
         while (!proving_.empty()) {
             if (proving_.back().next != proving_.back().end && pool_.hungry())
                 donateProving();
             ProvingFrame& frame = proving_.back();
             if (frame.next == frame.end) {
+                if (frame.fd >= 0) {
+                    DirectoryReader::close(frame.fd);
+                    lookupAnchors_.pop_back();
+                }
                 proving_.pop_back();
                 continue;
             }
             Node* child = frame.next++;
+            pace();
             path_.resize(frame.base);
             path_.append(child->name());
-            if (prove(child, anchor))
+            if (!proveAsLookupAnchor(child, frame.names) && prove(child))
                 pushProving(child);
         }
     }
 
-    void pushProving(Node* node) {
+    void pushProving(Node* node, int fd = -1) {
         if (node->childCount == 0)
             return;
         path_ += '/';
-        proving_.push_back(
-            ProvingFrame{node->children, node->children + node->childCount, path_.size()});
+        const std::size_t names = fd >= 0 ? 1 : proving_.back().names + 1;
+        proving_.push_back(ProvingFrame{node->children, node->children + node->childCount,
+                                        path_.size(), names, fd});
+        if (fd >= 0)
+            lookupAnchors_.push_back(proving_.size() - 1);
+    }
+
+    // The directory the path of the directory last proven starts from, and that path.
+    int lookupAnchor() const {
+        return lookupAnchors_.empty() ? tree_.rootAnchors_[anchorRoot_]
+                                      : proving_[lookupAnchors_.back()].fd;
+    }
+    const char* lookupPath() const {
+        return path_.c_str() + (lookupAnchors_.empty() ? 0 : proving_[lookupAnchors_.back()].base);
+    }
+    std::size_t lookupPathLength() const {
+        return path_.size() - (lookupAnchors_.empty() ? 0 : proving_[lookupAnchors_.back()].base);
+    }
+
+    // A cached directory with enough below it to pay for an open is proven by opening it, only
+    // to look names up from, so that the paths below it are short: each name in a path costs
+    // a lookup at every stat. False when it was not, to be proven by a stat as usual.
+    bool proveAsLookupAnchor(Node* node, std::size_t names) {
+        if (!node->fromCache || !node->listed || node->childCount == 0 ||
+            lookupAnchors_.size() >= openBudget_ || lookupPathLength() >= kLongestRelativePath)
+            return false;
+        std::size_t below = node->childCount;
+        for (std::uint32_t i = 0; i < node->childCount; ++i) below += node->children[i].childCount;
+        if (below * names < kAnchorWorth)
+            return false;
+        DirectoryReader::Stamp stamp;
+        const int fd = DirectoryReader::openLookupAnchor(lookupAnchor(), lookupPath(), stamp);
+        if (fd < 0)
+            return false;
+        if (!ofThisWalk(stamp) || !unchanged(node, stamp)) {
+            DirectoryReader::close(fd);
+            return false;
+        }
+        pushProving(node, fd);
+        return true;
     }
 
     // Whether the directory at path_ has subdirectories to be proven in turn: it is still the
     // one in the cache, or was listed again, its subdirectories then the cache's where their
     // names are the same. One whose links tell it has none is taken as a leaf unopened; one
     // with a path too long to stat is walked as usual from its end.
-    bool prove(Node* node, int anchor) {
-        const bool near = path_.size() < kLongestRelativePath;
+    bool prove(Node* node) {
+        const int anchor = lookupAnchor();
+        const char* path = lookupPath();
+        const bool near = lookupPathLength() < kLongestRelativePath;
         DirectoryReader::Stamp stamp;
         const bool stamped =
-            near && DirectoryReader::stampOf(anchor, path_.c_str(), stamp) && ofThisWalk(stamp);
+            near && DirectoryReader::stampOf(anchor, path, stamp) && ofThisWalk(stamp);
         if (stamped && node->fromCache && node->listed && unchanged(node, stamp))
             return true;
         if (stamped && reader_->linksCountSubdirectories() && stamp.links == 2) {
             takeAsLeaf(node, stamp);
             return false;
         }
-        const int fd = DirectoryReader::openPath(anchor, path_.c_str(), device_);
+        const int fd = DirectoryReader::openPath(anchor, path, device_);
         if (fd < 0)
             return false;
         if (!near) {
-            walkTask(Task{fd, device_, mount_, node});
+            walkTask(WalkTask{fd, device_, mount_, node});
             return false;
         }
         list(fd, node);
@@ -403,12 +351,33 @@ private:
             std::memcpy(parent, path_.data(), frame.base);
             parent[frame.base] = '\0';
             frame.end -= given;
-            pool_.give(Task{-1, device_, mount_, frame.end, kNoRoot, anchorRoot_, parent, given});
+            pool_.give(
+                WalkTask{-1, device_, mount_, frame.end, kNoRoot, anchorRoot_, parent, given});
             return;
         }
     }
 
-    void walkTask(Task task) {
+    // Every so many directories, while workers are held back: one that was off the processor
+    // for long since the last look waited for its file system (a cold cache, a slow disk or
+    // network), and calls them. Warm, a look finds it off for a few milliseconds at most, when
+    // another thread held a lock it wanted; cold, for tens. A look at the start of each task,
+    // since waiting for a task is not waiting for a file system.
+    void pace(bool taskStarts = false) {
+        if ((++sincePaced_ < kPaceEvery && !taskStarts) || pool_.heldCalled())
+            return;
+        sincePaced_ = 0;
+        const std::int64_t wallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count();
+        const std::int64_t cpuNs = callingThreadCpuNs();
+        if (!taskStarts && (wallNs - pacedWallNs_) - (cpuNs - pacedCpuNs_) > kWaitedForFiles)
+            pool_.callHeld();
+        pacedWallNs_ = wallNs;
+        pacedCpuNs_ = cpuNs;
+    }
+
+    void walkTask(WalkTask task) {
+        pace(true);
         if (task.parentPath) {
             proveTask(task);
             return;
@@ -443,6 +412,7 @@ private:
                 continue;
             }
             Node* child = frame.next++;
+            pace();
             DirectoryReader::Stamp stamp;
             const bool proving = child->fromCache && child->listed;
             const bool leavesTold = reader_->linksCountSubdirectories();
@@ -494,7 +464,7 @@ private:
         dropWayBack();
     }
 
-    bool openRoot(Task& task) {
+    bool openRoot(WalkTask& task) {
         const std::size_t i = task.root;
         const QByteArray& native = tree_.roots_[i].native;
         const DirectoryReader::Opened root = DirectoryReader::openRoot(native.constData());
@@ -718,7 +688,7 @@ private:
                     return;
                 Node* child = --frame.end;
                 int fd = openChild(index, child->name());
-                if (fd >= 0 && !pool_.give(Task{fd, device_, mount_, child})) {
+                if (fd >= 0 && !pool_.give(WalkTask{fd, device_, mount_, child})) {
                     DirectoryReader::close(fd);
                     ++frame.end;  // walked here after all
                     return;
@@ -736,7 +706,7 @@ private:
     }
 
     DirTree& tree_;
-    Pool& pool_;
+    WalkPool& pool_;
     Tally logged_;
     Tally read_;
     Tally proven_;
@@ -751,8 +721,12 @@ private:
     std::size_t anchor_ = 0;
     std::size_t relativeDepth_ = 0;
     std::vector<ProvingFrame> proving_;
-    std::string path_;  // from the anchored root to the directory last proven
+    std::vector<std::size_t> lookupAnchors_;  // the proving frames with a descriptor
+    std::string path_;                        // from the anchored root to the directory last proven
     std::size_t anchorRoot_ = kNoRoot;
+    std::size_t sincePaced_ = 0;
+    std::int64_t pacedWallNs_ = 0;
+    std::int64_t pacedCpuNs_ = 0;
     const std::int64_t startNs_;  // when the walk began
     std::uint64_t device_ = 0;
     std::uint64_t mount_ = 0;
@@ -776,8 +750,9 @@ const DirTree::Node& DirTree::rootNode(std::size_t root) const {
     return rootNodes_[root];
 }
 
-// With cold caches a walk mostly waits for the disk; twice the processors keep it busy, and
-// with warm caches they cost nothing.
+// With cold caches a walk mostly waits for the disk, and twice the processors keep it busy;
+// with warm caches those beyond the processors only contend for them, and are held back until
+// a worker finds itself waiting.
 unsigned DirTree::defaultWorkers() {
     return std::clamp(2 * std::thread::hardware_concurrency(), 2u, 64u);
 }
@@ -796,7 +771,8 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
                     : cache_->claim(std::string_view(native.constData(), native.size())))
             rootCached_[i] = CachedRoot{root->device, root->node};
     }
-    Pool pool(workers);
+    const unsigned running = std::clamp(std::thread::hardware_concurrency(), 1u, workers);
+    WalkPool pool(workers, running);
     rootAnchors_.assign(roots_.size(), -1);
     struct AnchorsClosed {
         std::vector<int>& fds;
@@ -806,7 +782,7 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
     } anchorsClosed{rootAnchors_};
     for (std::size_t i = 0; i < roots_.size(); ++i)
         if (!roots_[i].native.isEmpty() && !Worker::anchorRoot(*this, i, pool))
-            pool.give(Task{-1, 0, 0, &rootNodes_[i], i});
+            pool.give(WalkTask{-1, 0, 0, &rootNodes_[i], i});
     workers_.clear();
     for (unsigned i = 0; i < workers; ++i)
         workers_.push_back(std::make_unique<Worker>(*this, pool, openPerWorker, startNs));
@@ -814,11 +790,12 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
     threads.reserve(workers - 1);
     try {
         for (unsigned i = 1; i < workers; ++i)
-            threads.emplace_back([worker = workers_[i].get()] { worker->run(true); });
+            threads.emplace_back(
+                [worker = workers_[i].get(), held = i >= running] { worker->run(true, held); });
     } catch (const std::system_error&) {
         pool.limitWorkers(static_cast<unsigned>(threads.size()) + 1);
     }
-    workers_[0]->run(false);
+    workers_[0]->run(false, false);
     for (std::thread& thread : threads) thread.join();
     for (const auto& worker : workers_) {
         if (worker->failure())

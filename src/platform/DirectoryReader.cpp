@@ -30,9 +30,9 @@ constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // saves a stat per directory. Kernels before 5.6 and some sandboxes lack it.
 std::atomic<bool> openat2Missing{false};
 
-int openBelow(int parent, const char* name) {
+int openBelow(int parent, const char* name, std::uint64_t flags = kOpenFlags) {
     open_how how{};
-    how.flags = kOpenFlags;
+    how.flags = flags;
     how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
     int fd;
     do {
@@ -161,6 +161,17 @@ int DirectoryReader::openPath(int anchor, const char* path, std::uint64_t device
         fd = next;
         at = slash + 1;
     }
+}
+
+int DirectoryReader::openLookupAnchor(int anchor, const char* path, Stamp& stamp) {
+    if (openat2Missing.load(std::memory_order_relaxed))
+        return -1;
+    const int fd = openBelow(anchor, path, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && !stampOf(fd, stamp)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 void DirectoryReader::close(int fd) {

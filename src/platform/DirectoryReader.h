@@ -62,6 +62,10 @@ public:
     // Of the entry `name` of `parent`, without following a symbolic link or triggering an
     // automount (a mount point gives the mounted file system's root); false when it cannot.
     static bool stampOf(int parent, const char* name, Stamp& stamp);
+    // Opens the directory at the relative path `path` below `anchor` only as a place to look
+    // up names from, through no symbolic link and no other mount, and tells its stamp; -1 when
+    // it cannot, and where the kernel cannot promise that.
+    static int openLookupAnchor(int anchor, const char* path, Stamp& stamp);
     // The mount of an open directory; 0 where the kernel cannot tell.
     static std::uint64_t mountOf(int fd);
 

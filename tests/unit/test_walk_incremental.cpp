@@ -368,6 +368,38 @@ TEST_F(ReadCounts, ACacheDamagedOrMadeWithAnotherDataFileIsNotTrusted) {
     EXPECT_EQ(contents(tree.at("dir.dat")).toStdString(), fresh);
 }
 
+// A directory with many below it is opened to tell them by short paths from it: a change below
+// it, and one in it, are found as from the root, also where it cannot be opened so.
+TEST_F(ReadCounts, ChangesBelowADirectoryOpenedToTellItsSubtreeAreFound) {
+    for (int i = 0; i < 20; ++i) tree.dir("t/wide/w" + std::to_string(i) + "/x");
+    for (const bool openat2 : {true, false}) {
+        const auto rebuilt = [&] {
+            std::uint64_t count = 0;
+            if (openat2)
+                count = read();
+            else
+                test::withoutOpenat2([&] { count = read(); });
+            return count;
+        };
+        read();
+        pastTheClockGranularity();
+        read();
+        EXPECT_EQ(rebuilt(), 0u);
+        const std::string mark = openat2 ? "1" : "2";
+        tree.dir("t/wide/w7/x/below" + mark);
+        EXPECT_EQ(rebuilt(), 2u);  // x, and the one made
+        pastTheClockGranularity();
+        rebuilt();
+        tree.dir("t/wide/in" + mark);
+        EXPECT_EQ(rebuilt(), 2u);  // wide, and the one made
+        const QByteArray incremental = contents(tree.at("dir.dat"));
+        EXPECT_TRUE(incremental.contains(QByteArray::fromStdString("\\x\\below" + mark + "\"")));
+        EXPECT_TRUE(incremental.contains(QByteArray::fromStdString("\\wide\\in" + mark + "\"")));
+        read(true);
+        EXPECT_EQ(incremental, contents(tree.at("dir.dat")));
+    }
+}
+
 // Past the longest path told from the root in one step, the walk goes on from a directory it
 // opens there: a chain that deep is proven without a read, and a change at its end is found,
 // also where directories are opened name by name.
