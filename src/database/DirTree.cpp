@@ -163,7 +163,8 @@ public:
         proven_.flush();
         std::vector<Frame>().swap(stack_);
         std::vector<ProvingFrame>().swap(proving_);
-        std::vector<std::size_t>().swap(pending_);
+        std::vector<Pending>().swap(pending_);
+        std::vector<bool>().swap(kept_);
         std::string().swap(pendingNames_);
     }
 
@@ -574,22 +575,50 @@ private:
         Node* children = reinterpret_cast<Node*>(block);
         for (std::size_t i = 0; i < pending_.size(); ++i) new (&children[i]) Node;
         for (std::size_t i = 0; i < pending_.size(); ++i)
-            children[i].setName(block + nodeBytes + pending_[i]);
-        // A subdirectory the last walk found keeps what it found below it, to be proven.
-        if (was.fromCache && was.childCount) {
-            const CachedNames names(was.children, was.childCount);
-            for (std::size_t i = 0; i < pending_.size(); ++i)
-                if (const Node* found = names.find(children[i].nameView())) {
-                    children[i].children = found->children;
-                    children[i].childCount = found->childCount;
-                    children[i].stamp = found->stamp;
-                    children[i].listed = found->listed;
-                    children[i].fromCache = true;
-                }
-        }
+            children[i].setName(block + nodeBytes + pending_[i].nameAt);
+        if (was.fromCache && was.childCount)
+            keepWhatWasBelow(was, children);
         node->children = children;
         node->childCount = static_cast<std::uint32_t>(pending_.size());
         logged_.add(pending_.size());
+    }
+
+    // A subdirectory the last walk found keeps what it found below it, to be proven: found by
+    // its name, or by its inode where its name is new and an old one is gone, as a directory
+    // renamed in its parent keeps its inode. Each of the cache's is kept at most once.
+    void keepWhatWasBelow(const Node& was, Node* children) {
+        const auto keep = [](Node& child, const Node& found) {
+            child.children = found.children;
+            child.childCount = found.childCount;
+            child.stamp = found.stamp;
+            child.listed = found.listed;
+            child.fromCache = true;
+        };
+        const CachedNames names(was.children, was.childCount);
+        kept_.assign(was.childCount, false);
+        std::size_t newNames = 0;
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            if (const Node* found = names.find(children[i].nameView())) {
+                keep(children[i], *found);
+                kept_[std::size_t(found - was.children)] = true;
+            } else {
+                ++newNames;
+            }
+        }
+        if (newNames == 0 || std::find(kept_.begin(), kept_.end(), false) == kept_.end())
+            return;
+        std::unordered_map<std::uint64_t, const Node*> gone;
+        for (std::uint32_t j = 0; j < was.childCount; ++j)
+            if (!kept_[j] && was.children[j].stamp.inode)
+                gone.emplace(was.children[j].stamp.inode, &was.children[j]);
+        for (std::size_t i = 0; i < pending_.size() && !gone.empty(); ++i) {
+            if (children[i].fromCache)
+                continue;
+            if (const auto it = gone.find(pending_[i].inode); it != gone.end()) {
+                keep(children[i], *it->second);
+                gone.erase(it);
+            }
+        }
     }
 
     // Its subdirectories stay those of the cache, each to be proven in turn.
@@ -652,7 +681,7 @@ private:
         if (!storable(name, length) || length > UINT16_MAX ||
             (worker.skip_ && worker.skip_->skips({name, length}, worker.device_, inode)))
             return;
-        worker.pending_.push_back(worker.pendingNames_.size());
+        worker.pending_.push_back(Pending{worker.pendingNames_.size(), inode});
         worker.pendingNames_.append(name, length + 1);
     }
 
@@ -715,9 +744,15 @@ private:
     DirectoryReader* reader_ = nullptr;
     Arena arena_;
     std::vector<Frame> stack_;
-    std::vector<std::size_t> pending_;  // the listing's names, where each is in pendingNames_
-    std::string pendingNames_;          // each ended by its NUL
-    std::string relative_;              // from the anchor_ frame's directory to the child last told
+    // A listing's subdirectory: where its name is in pendingNames_, and its inode.
+    struct Pending {
+        std::size_t nameAt;
+        std::uint64_t inode;
+    };
+    std::vector<Pending> pending_;
+    std::string pendingNames_;  // each ended by its NUL
+    std::vector<bool> kept_;    // of the cache's subdirectories of the directory listed
+    std::string relative_;      // from the anchor_ frame's directory to the child last told
     std::size_t anchor_ = 0;
     std::size_t relativeDepth_ = 0;
     std::vector<ProvingFrame> proving_;

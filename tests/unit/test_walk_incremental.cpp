@@ -368,6 +368,33 @@ TEST_F(ReadCounts, ACacheDamagedOrMadeWithAnotherDataFileIsNotTrusted) {
     EXPECT_EQ(contents(tree.at("dir.dat")).toStdString(), fresh);
 }
 
+// A directory renamed in its parent keeps its inode, and what the cache had below it is proven
+// rather than read again; one that took the old name is read as new.
+TEST_F(ReadCounts, ADirectoryRenamedInItsParentKeepsWhatWasBelowIt) {
+    for (int i = 0; i < 5; ++i) tree.dir("t/c/d" + std::to_string(i) + "/e");
+    read();
+    pastTheClockGranularity();
+    read();
+    ASSERT_EQ(read(), 0u);
+    std::filesystem::rename(tree.at("t/c"), tree.at("t/renamed"));
+    EXPECT_LE(read(), 2u);  // t, and the renamed one where renaming changes its time
+    EXPECT_TRUE(contents(tree.at("dir.dat")).contains("\\renamed\\d3\\e\"\r\n"));
+    const QByteArray incremental = contents(tree.at("dir.dat"));
+    read(true);
+    EXPECT_EQ(incremental, contents(tree.at("dir.dat")));
+
+    pastTheClockGranularity();
+    read();
+    std::filesystem::rename(tree.at("t/renamed/d0"), tree.at("t/a/d0"));
+    tree.dir("t/renamed/d0");
+    EXPECT_EQ(read(), 5u);  // renamed, a, the d0 in each, and the e moved with one
+    const QByteArray moved = contents(tree.at("dir.dat"));
+    EXPECT_TRUE(moved.contains("\\a\\d0\\e\"\r\n"));
+    EXPECT_FALSE(moved.contains("\\renamed\\d0\\e\"\r\n"));
+    read(true);
+    EXPECT_EQ(moved, contents(tree.at("dir.dat")));
+}
+
 // A directory with many below it is opened to tell them by short paths from it: a change below
 // it, and one in it, are found as from the root, also where it cannot be opened so.
 TEST_F(ReadCounts, ChangesBelowADirectoryOpenedToTellItsSubtreeAreFound) {
