@@ -121,15 +121,43 @@ private:
     std::unordered_map<std::string_view, const Node*> byName_;
 };
 
+// The threads a walk's workers run on, beside the caller's: one for each processor from the
+// start, and the held ones once a worker calls for them, started by that worker.
+class WalkThreads {
+public:
+    WalkThreads(std::vector<std::unique_ptr<DirTree::Worker>>& workers, WalkPool& pool,
+                unsigned running)
+        : workers_(workers), pool_(pool), running_(running) {}
+    ~WalkThreads() { join(); }
+
+    // Workers [from, to) on threads of their own; those that cannot be started are not
+    // waited for.
+    void start(unsigned from, unsigned to);
+    void callHeld() {
+        if (const unsigned count = pool_.callHeld())
+            start(running_, running_ + count);
+    }
+    void join();
+
+private:
+    std::vector<std::unique_ptr<DirTree::Worker>>& workers_;
+    WalkPool& pool_;
+    const unsigned running_;
+    std::mutex mutex_;
+    std::vector<std::thread> threads_;
+};
+
 }  // namespace
 
 // Walks the subtrees it takes from the pool, depth first with an explicit stack. A directory is
 // listed whole before any of its subdirectories is opened.
 class DirTree::Worker {
 public:
-    Worker(DirTree& tree, WalkPool& pool, std::size_t openBudget, std::int64_t startNs)
+    Worker(DirTree& tree, WalkPool& pool, WalkThreads& threads, std::size_t openBudget,
+           std::int64_t startNs)
         : tree_(tree),
           pool_(pool),
+          threads_(threads),
           logged_(tree.dirsLogged_),
           read_(tree.dirsRead_),
           proven_(tree.dirsProven_),
@@ -140,9 +168,7 @@ public:
     // Walks until the pool is empty; a failure (out of memory) stops the whole walk and is
     // kept for the caller. A worker on a thread of its own opens and closes in a descriptor
     // table of its own.
-    void run(bool ownThread, bool held) {
-        if (held && !pool_.joinWhenCalled())
-            return;
+    void run(bool ownThread) {
         if (ownThread)
             pool_.passage().ownTable(tree_.rootAnchors_);
         try {
@@ -372,7 +398,7 @@ private:
                                         .count();
         const std::int64_t cpuNs = callingThreadCpuNs();
         if (!taskStarts && (wallNs - pacedWallNs_) - (cpuNs - pacedCpuNs_) > kWaitedForFiles)
-            pool_.callHeld();
+            threads_.callHeld();
         pacedWallNs_ = wallNs;
         pacedCpuNs_ = cpuNs;
     }
@@ -736,6 +762,7 @@ private:
 
     DirTree& tree_;
     WalkPool& pool_;
+    WalkThreads& threads_;
     Tally logged_;
     Tally read_;
     Tally proven_;
@@ -819,22 +846,40 @@ void DirTree::walk(unsigned workers, std::size_t openPerWorker) {
         if (!roots_[i].native.isEmpty() && !Worker::anchorRoot(*this, i, pool))
             pool.give(WalkTask{-1, 0, 0, &rootNodes_[i], i});
     workers_.clear();
+    WalkThreads threads(workers_, pool, running);
     for (unsigned i = 0; i < workers; ++i)
-        workers_.push_back(std::make_unique<Worker>(*this, pool, openPerWorker, startNs));
-    std::vector<std::thread> threads;
-    threads.reserve(workers - 1);
-    try {
-        for (unsigned i = 1; i < workers; ++i)
-            threads.emplace_back(
-                [worker = workers_[i].get(), held = i >= running] { worker->run(true, held); });
-    } catch (const std::system_error&) {
-        pool.limitWorkers(static_cast<unsigned>(threads.size()) + 1);
-    }
-    workers_[0]->run(false, false);
-    for (std::thread& thread : threads) thread.join();
+        workers_.push_back(std::make_unique<Worker>(*this, pool, threads, openPerWorker, startNs));
+    threads.start(1, running);
+    workers_[0]->run(false);
+    threads.join();
     for (const auto& worker : workers_) {
         if (worker->failure())
             std::rethrow_exception(worker->failure());
+    }
+}
+
+void WalkThreads::start(unsigned from, unsigned to) {
+    std::lock_guard lock(mutex_);
+    try {
+        for (unsigned i = from; i < to; ++i)
+            threads_.emplace_back([worker = workers_[i].get()] { worker->run(true); });
+    } catch (const std::system_error&) {
+        pool_.limitWorkers(static_cast<unsigned>(threads_.size()) + 1);
+    }
+}
+
+// A worker may still start more while the first are joined; it does before it ends.
+void WalkThreads::join() {
+    for (std::size_t i = 0;; ++i) {
+        std::thread thread;
+        {
+            std::lock_guard lock(mutex_);
+            if (i >= threads_.size())
+                return;
+            thread = std::move(threads_[i]);
+        }
+        if (thread.joinable())
+            thread.join();
     }
 }
 

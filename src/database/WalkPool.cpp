@@ -72,25 +72,18 @@ void WalkPool::limitWorkers(unsigned workers) {
     wake_.notify_all();
 }
 
-bool WalkPool::joinWhenCalled() {
-    std::unique_lock lock(mutex_);
-    called_.wait(lock, [&] { return heldCalled() || done_; });
-    return !done_;
-}
-
-void WalkPool::callHeld() {
+unsigned WalkPool::callHeld() {
     std::lock_guard lock(mutex_);
     if (heldCalled() || done_)
-        return;
+        return 0;
     heldCalled_.store(true, std::memory_order_relaxed);
-    workers_ += std::exchange(held_, 0);
-    called_.notify_all();
+    workers_ += held_;
+    return std::exchange(held_, 0);
 }
 
 void WalkPool::end() {
     done_ = true;
     wake_.notify_all();
-    called_.notify_all();
 }
 
 }  // namespace zelkor

@@ -35,7 +35,8 @@ struct WalkTask {
 //
 // Some workers may be held back: with warm caches a walk is quickest with a worker for each
 // processor, and more only contend for them, while a walk that waits for its disk or network
-// needs more reads in flight than processors. A held worker joins once a worker calls for it.
+// needs more reads in flight than processors. The held workers are started once a worker calls
+// for them.
 class WalkPool {
 public:
     // Of `workers`, only `running` walk from the start.
@@ -57,10 +58,10 @@ public:
     // Fewer threads could be started than planned.
     void limitWorkers(unsigned workers);
 
-    // Where a held worker waits; false when the walk ended without it.
-    bool joinWhenCalled();
-    // The walk waits for its file system more than it works: the held workers join it.
-    void callHeld();
+    // The walk waits for its file system more than it works: how many held workers are to be
+    // started now, counted in the walk from here on. 0 when they were called before, or the
+    // walk is over.
+    unsigned callHeld();
     bool heldCalled() const { return heldCalled_.load(std::memory_order_relaxed); }
 
 private:
@@ -68,7 +69,6 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable called_;  // where the held workers wait
     DescriptorPassage passage_;
     std::vector<WalkTask> tasks_;
     std::size_t passing_ = 0;  // tasks in the passage

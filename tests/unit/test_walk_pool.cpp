@@ -2,9 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -15,86 +12,61 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Workers as the walk runs them: the running ones take tasks until the walk is over, the held
-// ones first wait to be called. Each counts the tasks it took.
-class Workers {
-public:
-    Workers(WalkPool& pool, unsigned running, unsigned held,
-            std::function<void(Workers&)> onTask = {})
-        : taken_(running + held) {
-        for (unsigned i = 0; i < running + held; ++i)
-            threads_.emplace_back([this, &pool, i, onTask, isHeld = i >= running] {
-                if (isHeld && !pool.joinWhenCalled())
-                    return;
-                for (WalkTask task{}; pool.take(task);) {
-                    ++taken_[i];
-                    if (onTask)
-                        onTask(*this);
-                }
-            });
-    }
-    void join() {
-        for (std::thread& thread : threads_) thread.join();
-    }
-    unsigned taken(unsigned i) const { return taken_[i]; }
-
-    // Holds the calling worker until `count` workers are here, or a while has passed: false
-    // then.
-    bool meet(unsigned count) {
-        std::unique_lock lock(mutex_);
-        ++met_;
-        met_cv_.notify_all();
-        return met_cv_.wait_for(lock, 10s, [&] { return met_ >= count; });
-    }
-
-private:
-    std::vector<std::atomic<unsigned>> taken_;
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable met_cv_;
-    unsigned met_ = 0;
-};
-
 WalkTask aTask() {
     return WalkTask{-1, 0, 0, nullptr};
 }
 
-// Held workers take no part in a walk nobody calls them to, and the walk still ends: once the
-// running workers are idle, the held ones are let go.
-TEST(WalkPool, HeldWorkersNeverCalledTakeNothingAndTheWalkEnds) {
+// A worker as the walk runs one: it takes tasks until the walk is over.
+std::thread worker(WalkPool& pool, std::atomic<unsigned>& taken) {
+    return std::thread([&] {
+        for (WalkTask task{}; pool.take(task);) ++taken;
+    });
+}
+
+// Held workers are counted only once called: a walk nobody calls them to ends with the running
+// ones, and they are called at most once.
+TEST(WalkPool, AWalkEndsWithItsRunningWorkersUnlessTheHeldAreCalled) {
     WalkPool pool(4, 2);
     for (int i = 0; i < 100; ++i) pool.give(aTask());
-    Workers workers(pool, 2, 2);
-    workers.join();
-    EXPECT_EQ(workers.taken(0) + workers.taken(1), 100u);
-    EXPECT_EQ(workers.taken(2) + workers.taken(3), 0u);
-    EXPECT_FALSE(pool.heldCalled());
+    std::atomic<unsigned> taken{0};
+    std::thread first = worker(pool, taken), second = worker(pool, taken);
+    first.join();
+    second.join();
+    EXPECT_EQ(taken, 100u);
+    EXPECT_EQ(pool.callHeld(), 0u);  // the walk is over
+
+    WalkPool called(4, 2);
+    EXPECT_EQ(called.callHeld(), 2u);
+    EXPECT_EQ(called.callHeld(), 0u);
+    EXPECT_TRUE(called.heldCalled());
 }
 
-// Once called, held workers take tasks beside the running ones, and the walk ends only when
-// all of them are idle. Here every worker takes one task and waits for all four to have one.
-TEST(WalkPool, CalledHeldWorkersJoinTheWalk) {
-    WalkPool pool(4, 2);
-    for (int i = 0; i < 4; ++i) pool.give(aTask());
-    std::atomic<bool> allMet{true};
-    Workers workers(pool, 2, 2, [&](Workers& self) {
-        pool.callHeld();
-        if (!self.meet(4))
-            allMet = false;
-    });
-    workers.join();
-    EXPECT_TRUE(allMet);
-    for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(workers.taken(i), 1u) << "worker " << i;
-}
-
-// A walk stopped early lets its held workers go too.
-TEST(WalkPool, AStoppedWalkLetsHeldWorkersGo) {
-    WalkPool pool(3, 1);
-    pool.give(aTask());
-    Workers workers(pool, 1, 2, [&](Workers&) { pool.stop(); });
-    workers.join();
-    EXPECT_EQ(workers.taken(0), 1u);
-    EXPECT_EQ(workers.taken(1) + workers.taken(2), 0u);
+// Once the held workers are called, the walk waits for them: the running ones, idle, do not end
+// it before the called ones came and went idle too, or could not be started.
+TEST(WalkPool, CalledWorkersAreWaitedForUntilTheyComeOrCannotStart) {
+    for (const bool started : {true, false}) {
+        WalkPool pool(3, 1);
+        ASSERT_EQ(pool.callHeld(), 2u);
+        std::atomic<unsigned> taken{0};
+        std::atomic<bool> ended{false};
+        std::thread running([&] {
+            for (WalkTask task{}; pool.take(task);) ++taken;
+            ended = true;
+        });
+        std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(ended) << (started ? "started" : "not started");
+        std::vector<std::thread> late;
+        if (started) {
+            pool.give(aTask());
+            for (int i = 0; i < 2; ++i) late.push_back(worker(pool, taken));
+        } else {
+            pool.limitWorkers(1);
+        }
+        running.join();
+        for (std::thread& thread : late) thread.join();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(taken, started ? 1u : 0u);
+    }
 }
 
 }  // namespace
