@@ -390,7 +390,7 @@ private:
     // another thread held a lock it wanted; cold, for tens. A look at the start of each task,
     // since waiting for a task is not waiting for a file system.
     void pace(bool taskStarts = false) {
-        if ((++sincePaced_ < kPaceEvery && !taskStarts) || pool_.heldCalled())
+        if ((++sincePaced_ < kPaceEvery && !taskStarts) || !pool_.holding())
             return;
         sincePaced_ = 0;
         const std::int64_t wallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(

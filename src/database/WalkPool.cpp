@@ -8,7 +8,10 @@
 namespace zelkor {
 
 WalkPool::WalkPool(unsigned workers, unsigned running)
-    : workers_(std::min(workers, running)), held_(workers - workers_), running_(running) {}
+    : workers_(std::min(workers, running)),
+      held_(workers - workers_),
+      running_(running),
+      holding_(held_ > 0) {}
 
 bool WalkPool::give(const WalkTask& task) {
     const bool passed = task.fd >= 0 && passage_.carries();
@@ -67,16 +70,17 @@ void WalkPool::stop() {
 
 void WalkPool::limitWorkers(unsigned workers) {
     std::lock_guard lock(mutex_);
-    workers_ = heldCalled() ? workers : std::min(workers, running_);
+    workers_ = holding() ? std::min(workers, running_) : workers;
     held_ = workers - workers_;
+    holding_.store(held_ > 0, std::memory_order_relaxed);
     wake_.notify_all();
 }
 
 unsigned WalkPool::callHeld() {
     std::lock_guard lock(mutex_);
-    if (heldCalled() || done_)
+    if (!holding() || done_)
         return 0;
-    heldCalled_.store(true, std::memory_order_relaxed);
+    holding_.store(false, std::memory_order_relaxed);
     workers_ += held_;
     return std::exchange(held_, 0);
 }

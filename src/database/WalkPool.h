@@ -62,7 +62,8 @@ public:
     // started now, counted in the walk from here on. 0 when they were called before, or the
     // walk is over.
     unsigned callHeld();
-    bool heldCalled() const { return heldCalled_.load(std::memory_order_relaxed); }
+    // Whether workers are held that were not called yet.
+    bool holding() const { return holding_.load(std::memory_order_relaxed); }
 
 private:
     void end();
@@ -76,7 +77,7 @@ private:
     unsigned held_;
     const unsigned running_;
     bool done_ = false;
-    std::atomic<bool> heldCalled_{false};
+    std::atomic<bool> holding_;
     std::atomic<unsigned> idle_{0};
     std::atomic<std::size_t> queued_{0};
 };

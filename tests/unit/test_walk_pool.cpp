@@ -36,9 +36,10 @@ TEST(WalkPool, AWalkEndsWithItsRunningWorkersUnlessTheHeldAreCalled) {
     EXPECT_EQ(pool.callHeld(), 0u);  // the walk is over
 
     WalkPool called(4, 2);
+    EXPECT_TRUE(called.holding());
     EXPECT_EQ(called.callHeld(), 2u);
     EXPECT_EQ(called.callHeld(), 0u);
-    EXPECT_TRUE(called.heldCalled());
+    EXPECT_FALSE(called.holding());
 }
 
 // Once the held workers are called, the walk waits for them: the running ones, idle, do not end
