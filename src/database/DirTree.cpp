@@ -631,7 +631,8 @@ private:
                 ++newNames;
             }
         }
-        if (newNames == 0 || std::find(kept_.begin(), kept_.end(), false) == kept_.end())
+        // Each name found kept one of the cache's, so whether one is left follows from the count.
+        if (newNames == 0 || pending_.size() - newNames == was.childCount)
             return;
         std::unordered_map<std::uint64_t, const Node*> gone;
         for (std::uint32_t j = 0; j < was.childCount; ++j)
