@@ -1,9 +1,12 @@
 #include "database/OldPaths.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "database/Checksum.h"
+#include "database/DataFileLines.h"
 #include "database/Parallel.h"
 #include "database/PathList.h"
 #include "platform/FileNames.h"
@@ -52,10 +55,16 @@ std::optional<QString> OldPathsInFile::pass(const Sink* sink, std::uint64_t& che
     constexpr std::size_t kRun = kPiece;
     Checksum::Stream sum;
     std::string run;
+    // One block for every run: a block mapped and unmapped per run would stop every thread of
+    // the walk beside this pass to flush its address cache.
+    LargeBuffer room;
     auto parse = [&](std::size_t upTo) {
-        PathList lines;
-        parseDataFile(std::string_view(run).substr(0, upTo), lines);
+        if (room.capacity() < upTo + kDataFileSpare)
+            room = LargeBuffer(std::max(upTo, 2 * kRun) + kDataFileSpare);
+        std::memcpy(room.data(), run.data(), upTo);
+        PathList lines = parseDataFileBuffer(std::move(room), upTo);
         for (std::size_t i = 0; i < lines.size(); ++i) (*sink)(lines.path(i));
+        room = lines.takeArena();
         // What follows starts a line; the line end keeps it from being taken for the file's
         // start, where a byte-order mark is dropped.
         run.erase(0, upTo);

@@ -72,6 +72,12 @@ void PathList::clear() {
     *this = PathList();
 }
 
+LargeBuffer PathList::takeArena() {
+    LargeBuffer arena = layout_ == Layout::Parsed ? std::move(arena_) : LargeBuffer();
+    clear();
+    return arena;
+}
+
 PathList PathList::adopt(LargeBuffer arena, std::vector<std::uint32_t> offsets,
                          std::vector<std::uint32_t> unevenFolds, Layout layout) {
     PathList list;

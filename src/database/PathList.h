@@ -60,6 +60,9 @@ public:
     void append(std::string_view path);
     void append(const PathList& other);
     void clear();
+    // Empties a Parsed list and gives up its arena, so that a caller parsing run after run
+    // reuses one block instead of mapping a new one each time.
+    LargeBuffer takeArena();
 
     // For the matcher and the loader: the arena, the offsets (size() + 1 of them; path i
     // lies in [offsets[i], offsets[i + 1]), followed by '\n's) and, in ascending order, the

@@ -361,6 +361,34 @@ TEST_F(RebuildTest, AFullRebuildKeepsThePathsOfDrivesItCannotWalk) {
     EXPECT_THAT(messages.shown, IsEmpty());
 }
 
+// The old file is read a run of lines at a time: an absent drive's paths that fill many runs,
+// of every length so that lines straddle the runs' ends, come back whole and in order, in the
+// same place.
+TEST_F(RebuildTest, AnAbsentDrivesManyPathsAreKeptWholeAcrossTheReadsRuns) {
+    std::vector<std::string> kept;
+    for (int i = 0; i < 20000; ++i)
+        kept.push_back("e:\\" + std::string(std::size_t(i % 97), 'a' + char(i % 26)) +
+                       std::to_string(i));
+    std::vector<std::string> old = {"c:\\old"};
+    old.insert(old.end(), kept.begin(), kept.end());
+    old.push_back("d:\\old");
+    {
+        QFile file(dataFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(linesOf(old)));
+    }
+    const FileRebuildOutcome outcome = rebuildDataFile(bothDrives(), drives);
+    ASSERT_FALSE(outcome.failure);
+    ASSERT_EQ(outcome.kept.size(), 1u);
+    EXPECT_EQ(outcome.kept[0].paths, kept.size());
+
+    std::vector<std::string> expected = test::readdirPreorder(tree.at("c"), "c:\\");
+    expected.insert(expected.end(), kept.begin(), kept.end());
+    for (const std::string& path : test::readdirPreorder(tree.at("d"), "d:\\"))
+        expected.push_back(path);
+    EXPECT_EQ(fileText(), linesOf(expected));
+}
+
 TEST_F(RebuildTest, AOneDriveRebuildOfADriveThatIsNotPresentIsRefused) {
     settings.setSelectedDrives({QStringLiteral("c: [/]")});
     holdList({"c:\\old", "e:\\kept"});
