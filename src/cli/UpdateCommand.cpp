@@ -60,7 +60,8 @@ int runUpdate(const CliOptions& options) {
         session.dataFile(),
         workers,
         options.hasSkip ? options.skip : session.settings().skipDirectories(),
-        options.full};
+        options.full,
+        true};
     // A letter given here that names no drive would only empty its part of the file.
     QStringList given = letters.value_or(QStringList());
     if (scope != QStringLiteral("All"))

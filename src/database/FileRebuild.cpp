@@ -1,6 +1,8 @@
 #include "database/FileRebuild.h"
 
 #include <exception>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "database/DataFile.h"
@@ -14,6 +16,16 @@
 #include "platform/DataFileLock.h"
 
 namespace zelkor {
+
+namespace {
+
+// What the walk holds: the cache it starts from and the tree it finds.
+struct WalkMemory {
+    std::optional<WalkCache> cache;
+    std::optional<DirTree> tree;
+};
+
+}  // namespace
 
 FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveService& drives) {
     FileRebuildOutcome outcome;
@@ -39,9 +51,19 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
     RebuildPlan plan(scope, request.selectedDrives, drives, &old);
     const SkipList skip(request.skipDirectories, drives);
     const std::string skipFingerprint = skip.fingerprint();
+    // A process that ends next hands the walk's memory back faster than freeing it here would.
+    auto memory = std::make_unique<WalkMemory>();
+    struct LeftToProcessEnd {
+        std::unique_ptr<WalkMemory>& memory;
+        bool left;
+        ~LeftToProcessEnd() {
+            if (left)
+                static_cast<void>(memory.release());
+        }
+    } leftToProcessEnd{memory, request.endsProcess};
+    std::optional<WalkCache>& cache = memory->cache;
     // The cache is trusted only beside the bytes it names; a read without parsing proves them,
     // and the plan's pass, which parses them, goes on beside the walk.
-    std::optional<WalkCache> cache;
     if (!request.full) {
         old.prove();
         if (old.failure())
@@ -60,7 +82,7 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
     if (!cache)
         if (auto failure = writer.open())
             return cannotWrite(*failure);
-    DirTree tree(plan.roots(), &skip, cache ? &*cache : nullptr);
+    DirTree& tree = memory->tree.emplace(plan.roots(), &skip, cache ? &*cache : nullptr);
     std::exception_ptr readFailure;
     {
         std::jthread reading([&] {

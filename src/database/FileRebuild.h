@@ -19,6 +19,9 @@ struct FileRebuildRequest {
     unsigned workers;
     QString skipDirectories;  // what the walk passes over (see SkipList)
     bool full = false;        // every directory listed anew, the walk cache ignored
+    // The caller ends the process next: the walk's memory is left to the process's end, which
+    // hands it back in a fraction of the time freeing it would take.
+    bool endsProcess = false;
 };
 
 struct FileRebuildOutcome {
