@@ -52,15 +52,9 @@ FileRebuildOutcome rebuildDataFile(const FileRebuildRequest& request, DriveServi
     const SkipList skip(request.skipDirectories, drives);
     const std::string skipFingerprint = skip.fingerprint();
     // A process that ends next hands the walk's memory back faster than freeing it here would.
-    auto memory = std::make_unique<WalkMemory>();
-    struct LeftToProcessEnd {
-        std::unique_ptr<WalkMemory>& memory;
-        bool left;
-        ~LeftToProcessEnd() {
-            if (left)
-                static_cast<void>(memory.release());
-        }
-    } leftToProcessEnd{memory, request.endsProcess};
+    const std::unique_ptr<WalkMemory, void (*)(WalkMemory*)> memory(
+        new WalkMemory,
+        request.endsProcess ? +[](WalkMemory*) {} : +[](WalkMemory* m) { delete m; });
     std::optional<WalkCache>& cache = memory->cache;
     // The cache is trusted only beside the bytes it names; a read without parsing proves them,
     // and the plan's pass, which parses them, goes on beside the walk.
