@@ -61,7 +61,7 @@ int runUpdate(const CliOptions& options) {
         workers,
         options.hasSkip ? options.skip : session.settings().skipDirectories(),
         options.full,
-        true};
+        true};  // main() ends the process once this returns
     // A letter given here that names no drive would only empty its part of the file.
     QStringList given = letters.value_or(QStringList());
     if (scope != QStringLiteral("All"))
